@@ -1,0 +1,25 @@
+#include "mahjong/table/game_state.h"
+
+void GameState::StepDiscardCell() {
+    DiscardX = static_cast<std::int16_t>(DiscardX + kCellWidth);
+    if (DiscardX > kLastDiscardX) {
+        DiscardX = kFirstDiscardX;
+        DiscardY = static_cast<std::int16_t>(DiscardY + kRowHeight);
+    }
+}
+
+void GameState::DealHands() {
+    Wall.RndChess(random);
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        Hand& hand = players[seat].Hand;
+        for (int k = 0; k < 4; ++k) {
+            hand[static_cast<std::size_t>(k)] = Wall.GetChess();
+        }
+        hand[4] = EmptySlot;
+        SortHand(hand);
+    }
+    DiscardX = kFirstDiscardX - kCellWidth;
+    DiscardY = kFirstDiscardY;
+    RoundOver = false;
+    HumanMayDiscard = false;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "mahjong/rules/player.h"
+#include "mahjong/rules/random_stream.h"
+#include "mahjong/table/chess.h"
+
+#include <cstdint>
+
+// Everything the game of 象棋 keeps for a run: the four seats, the wall, the one random stream
+// and the round-state flags. One instance, owned by the program's table; the round flow, the
+// computer turns and the dialogs change it only through the references they are handed.
+struct GameState {
+    explicit GameState(RandomStream stream) : random(stream) {}
+
+    Players players;
+    Chess Wall;
+    RandomStream random;
+
+    // The human holds five pieces and a click on one of them discards it.
+    bool HumanMayDiscard = false;
+    // A computer's turn or a discard ended the round; the turn cycle must close it.
+    bool RoundOver = false;
+    // Top-left corner of the discard area's current cell (the cell of the last discard).
+    std::int16_t DiscardX = 0;
+    std::int16_t DiscardY = 0;
+    // The user asked to quit (the quit window's to use).
+    bool Quitting = false;
+    // The leaderboard was opened because a round ended; its button deals the next round.
+    bool NextRoundPending = false;
+
+    // The discard area: three rows of five cells, 51 x 60 pixels.
+    static constexpr std::int16_t kFirstDiscardX = 189;
+    static constexpr std::int16_t kLastDiscardX = 393;
+    static constexpr std::int16_t kFirstDiscardY = 152;
+    static constexpr std::int16_t kCellWidth = 51;
+    static constexpr std::int16_t kRowHeight = 60;
+
+    // Steps (DiscardX, DiscardY) to the next cell, wrapping to the next row after x = 393.
+    void StepDiscardCell();
+
+    // The model's part of a deal: shuffles the wall, gives every seat four pieces (wall positions
+    // 1-4, 5-8, 9-12, 13-16) sorted with EmptySlot in slot 5, puts the discard cell one step
+    // before the first, and clears RoundOver and HumanMayDiscard. Names, tallies, scores,
+    // NextRoundPending and Wall.Now stay as they are.
+    void DealHands();
+};
