@@ -1,0 +1,54 @@
+#include "mahjong/dialogs/dialog_host.h"
+
+#include <algorithm>
+
+DialogHost::DialogHost(QWidget* mainWindow, QObject* parent)
+    : QObject(parent), mainWindow_(mainWindow) {}
+
+void DialogHost::open(QWidget* dialog) {
+    mainWindow_->setEnabled(false);
+    if (!isOpen(dialog)) {
+        open_.emplace_back(dialog);
+        // A dialog deleted by someone else must not keep the main window disabled forever.
+        connect(dialog, &QObject::destroyed, this, [this, dialog] {
+            forget(dialog);
+            if (openCount() == 0) {
+                mainWindow_->setEnabled(true);
+            }
+        });
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void DialogHost::close(QWidget* dialog) {
+    if (!isOpen(dialog)) {
+        return;
+    }
+    forget(dialog);
+    disconnect(dialog, &QObject::destroyed, this, nullptr);
+    dialog->hide();
+    dialog->deleteLater();
+    if (openCount() == 0) {
+        mainWindow_->setEnabled(true);
+    }
+    emit dialogClosed(dialog);
+}
+
+bool DialogHost::isOpen(const QWidget* dialog) const {
+    return std::any_of(open_.begin(), open_.end(),
+                       [dialog](const QPointer<QWidget>& p) { return p == dialog; });
+}
+
+int DialogHost::openCount() const {
+    return static_cast<int>(std::count_if(open_.begin(), open_.end(),
+                                          [](const QPointer<QWidget>& p) { return !p.isNull(); }));
+}
+
+void DialogHost::forget(const QWidget* dialog) {
+    open_.erase(
+        std::remove_if(open_.begin(), open_.end(),
+                       [dialog](const QPointer<QWidget>& p) { return p.isNull() || p == dialog; }),
+        open_.end());
+}
