@@ -1,0 +1,162 @@
+#include "mahjong/rules/piece.h"
+#include "mahjong/table/chess.h"
+#include "mahjong/table/game_state.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::array<int, 15> Counts(const Chess& wall) {
+    std::array<int, 15> counts{};
+    for (int pos = 1; pos <= Chess::kPositions; ++pos) {
+        const PieceCode c = wall.At(pos);
+        EXPECT_TRUE(IsPiece(c)) << pos;
+        if (IsPiece(c)) {
+            ++counts[static_cast<std::size_t>(c)];
+        }
+    }
+    return counts;
+}
+
+TEST(Wall, EveryShuffleHoldsTheWholeSet) {
+    for (std::uint64_t seed = 0; seed < 500; ++seed) {
+        RandomStream random(seed);
+        Chess wall;
+        wall.RndChess(random);
+        ASSERT_EQ(Counts(wall), kPiecesInSet) << "seed " << seed;
+        ASSERT_EQ(wall.pChess, 1);
+    }
+}
+
+TEST(Wall, ShufflesDifferentlyForDifferentSeedsAndAlikeForTheSame) {
+    RandomStream r1(1), r2(2), r1again(1);
+    Chess a, b, c;
+    a.RndChess(r1);
+    b.RndChess(r2);
+    c.RndChess(r1again);
+    std::vector<PieceCode> va, vb, vc;
+    for (int pos = 1; pos <= 32; ++pos) {
+        va.push_back(a.At(pos));
+        vb.push_back(b.At(pos));
+        vc.push_back(c.At(pos));
+    }
+    EXPECT_NE(va, vb);
+    EXPECT_EQ(va, vc);
+}
+
+TEST(Wall, ShuffleIsPinnedForAFixedSeed) {
+    // The standard engine makes the same stream on every platform: a change here changes
+    // every game played from a seed.
+    RandomStream random(2026);
+    Chess wall;
+    wall.RndChess(random);
+    std::vector<PieceCode> got;
+    for (int pos = 1; pos <= 32; ++pos) {
+        got.push_back(wall.At(pos));
+    }
+    const std::vector<PieceCode> golden = {14, 5, 9,  12, 3,  11, 14, 7,  12, 14, 14,
+                                           4,  7, 9,  10, 1,  2,  3,  6,  7,  11, 4,
+                                           7,  6, 14, 8,  10, 2,  7,  13, 5,  13};
+    EXPECT_EQ(got, golden);
+}
+
+TEST(Wall, HandsOutThirtyOnePiecesThenReportsEmptyForGood) {
+    RandomStream random(9);
+    Chess wall;
+    wall.RndChess(random);
+    for (int i = 1; i <= 31; ++i) {
+        ASSERT_EQ(wall.GetChess(), wall.At(i)) << i;
+        ASSERT_EQ(wall.pChess, i + 1);
+    }
+    EXPECT_EQ(wall.GetChess(), NoPiece);
+    EXPECT_EQ(wall.pChess, 33);
+    // Asking again stays empty and never reads past the wall.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(wall.GetChess(), NoPiece);
+        EXPECT_EQ(wall.pChess, 33);
+    }
+    wall.RndChess(random);
+    EXPECT_EQ(wall.pChess, 1);
+    EXPECT_NE(wall.GetChess(), NoPiece);
+}
+
+TEST(Wall, PuttingBackTheLastDrawGivesTheSamePieceAgain) {
+    RandomStream random(3);
+    Chess wall;
+    wall.RndChess(random);
+    wall.pChess = 20;
+    const PieceCode first = wall.GetChess();
+    wall.pChess = static_cast<std::int16_t>(wall.pChess - 1);
+    EXPECT_EQ(wall.GetChess(), first);
+    EXPECT_EQ(wall.pChess, 21);
+}
+
+TEST(Wall, ShuffleLeavesThePieceOnOfferAlone) {
+    RandomStream random(5);
+    Chess wall;
+    EXPECT_EQ(wall.Now, NoPiece);
+    wall.Now = 13;
+    wall.RndChess(random);
+    EXPECT_EQ(wall.Now, 13);
+}
+
+TEST(Deal, GivesFourSortedPiecesEachFromTheFirstSixteenPositions) {
+    GameState game(RandomStream(11));
+    game.RoundOver = game.HumanMayDiscard = true;
+    game.NextRoundPending = true;
+    game.Wall.Now = 6;
+    game.players[2].Score = 77;
+    game.DealHands();
+    EXPECT_EQ(game.Wall.pChess, 17);
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        std::vector<PieceCode> dealt, held;
+        for (int k = 1; k <= 4; ++k) {
+            dealt.push_back(game.Wall.At(4 * (seat - 1) + k));
+            held.push_back(game.players[seat].Hand[static_cast<std::size_t>(k - 1)]);
+        }
+        std::sort(dealt.begin(), dealt.end());
+        EXPECT_EQ(held, dealt) << "seat " << seat;
+        EXPECT_EQ(game.players[seat].Hand[4], EmptySlot);
+    }
+    EXPECT_FALSE(game.RoundOver);
+    EXPECT_FALSE(game.HumanMayDiscard);
+    EXPECT_TRUE(game.NextRoundPending);
+    EXPECT_EQ(game.Wall.Now, 6);
+    EXPECT_EQ(game.players[2].Score, 77);
+    EXPECT_EQ(game.DiscardX, 138);
+    EXPECT_EQ(game.DiscardY, 152);
+}
+
+TEST(Deal, SixteenDealtAndFifteenDrawnThenTheWallIsEmpty) {
+    GameState game(RandomStream(12));
+    game.DealHands();
+    for (int i = 0; i < 15; ++i) {
+        ASSERT_NE(game.Wall.GetChess(), NoPiece) << i;
+    }
+    EXPECT_EQ(game.Wall.GetChess(), NoPiece);
+}
+
+TEST(DiscardArea, FifteenCellsInThreeRowsOfFive) {
+    GameState game(RandomStream(0));
+    game.DealHands();
+    std::vector<std::pair<int, int>> cells;
+    for (int i = 0; i < 15; ++i) {
+        game.StepDiscardCell();
+        cells.emplace_back(game.DiscardX, game.DiscardY);
+    }
+    EXPECT_EQ(cells[0], std::pair(189, 152));
+    EXPECT_EQ(cells[4], std::pair(393, 152));
+    EXPECT_EQ(cells[5], std::pair(189, 212));
+    EXPECT_EQ(cells[14], std::pair(393, 272));
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(cells[static_cast<std::size_t>(i)],
+                  std::pair(189 + 51 * (i % 5), 152 + 60 * (i / 5)));
+    }
+}
+
+} // namespace
