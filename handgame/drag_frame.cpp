@@ -1,0 +1,67 @@
+#include "handgame/drag_frame.h"
+
+#include "handgame/twips.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <qdrawutil.h>
+
+#include <cmath>
+
+namespace {
+
+const QColor kCaptionColour(0, 0, 255);
+constexpr int kCaptionInset = 8;
+
+// Rounded to whole twips, halves to the even neighbour.
+std::int16_t ToTwips(qreal pixels) {
+    return static_cast<std::int16_t>(std::nearbyint(pixels * kTwipsPerPixel));
+}
+
+} // namespace
+
+DragFrame::DragFrame(const QString& caption, DragStart& dragStart, QWidget* parent)
+    : QWidget(parent), caption_(caption), dragStart_(dragStart) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+void DragFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    // An etched line round the frame, broken by the caption on its top edge.
+    qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true, 1, 0);
+
+    const QRect captionRect(kCaptionInset, 0, metrics.horizontalAdvance(caption_) + 4,
+                            metrics.height());
+    painter.fillRect(captionRect, palette().color(QPalette::Window));
+    painter.setPen(kCaptionColour);
+    painter.drawText(captionRect, Qt::AlignCenter, caption_);
+}
+
+void DragFrame::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    dragStart_.x = ToTwips(event->position().x());
+    dragStart_.y = ToTwips(event->position().y());
+}
+
+void DragFrame::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    // The left button alone drags; with another button held the frame stays.
+    if (event->buttons() != Qt::LeftButton) {
+        return;
+    }
+    const float pointerX = static_cast<float>(event->position().x()) * kTwipsPerPixel;
+    const float pointerY = static_cast<float>(event->position().y()) * kTwipsPerPixel;
+    const float left = static_cast<float>(x() * kTwipsPerPixel) + pointerX - dragStart_.x;
+    const float top = static_cast<float>(y() * kTwipsPerPixel) + pointerY - dragStart_.y;
+    move(static_cast<int>(std::lround(left / kTwipsPerPixel)),
+         static_cast<int>(std::lround(top / kTwipsPerPixel)));
+}
+
+void DragFrame::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "handgame/drag_frame.h"
+#include "handgame/hand_game.h"
+#include "handgame/move_pictures.h"
+
+#include <QKeySequence>
+#include <QMainWindow>
+
+#include <array>
+
+class QLabel;
+class QMenu;
+class PictureBox;
+
+// The one window of 猜拳 (MID003): the record, the showdown and the move pictures in three
+// frames that can be dragged about, a title and a picture on the navy background, and the
+// menu bar. The window lays out the controls and forwards every command to the game, then
+// shows the game's state.
+class HandWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit HandWindow(MoveStream stream, QWidget* parent = nullptr);
+
+private:
+    void buildBackground(QWidget* area);
+    DragFrame* buildRecordFrame(QWidget* area);
+    DragFrame* buildShowdownFrame(QWidget* area);
+    DragFrame* buildMoveFrame(QWidget* area);
+    void buildMenus();
+    template <typename Command>
+    void addCommand(QMenu* menu, const char* name, const QString& caption,
+                    const QKeySequence& shortcut, Command command);
+    void placeOnScreen();
+
+    // Every command changes the game, then the window shows the game's state.
+    void play(Move move);
+    void sureWin(Move move);
+    void apply(void (HandGame::*command)());
+    void toggle(QWidget* frame);
+    void showGame();
+
+    HandGame game_;
+    MovePictures pictures_;
+    DragStart dragStart_;
+    DragFrame* recordFrame_ = nullptr;
+    DragFrame* showdownFrame_ = nullptr;
+    DragFrame* moveFrame_ = nullptr;
+    std::array<QLabel*, 3> tallyLabels_{};
+    QLabel* message_ = nullptr;
+    PictureBox* playerPicture_ = nullptr;
+    PictureBox* computerPicture_ = nullptr;
+};

@@ -1,0 +1,83 @@
+#include "handgame/hand_window.h"
+
+#include "handgame/move_picture.h"
+#include "handgame/picture_box.h"
+
+#include <QImage>
+#include <QTest>
+
+// Run at scale factor 1 and 2: the move pictures are painted from the artwork of the screen's
+// density, pixel for pixel, so they stay crisp on a high-density screen.
+class TestWindowPictures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void movePicturesShowTheArtworkOfTheDensity_data();
+    void movePicturesShowTheArtworkOfTheDensity();
+    void showdownStartsWithRockAgainstRock();
+    void windowHasTheScissorsIcon();
+};
+
+namespace {
+
+QImage Artwork(const QString& base, qreal ratio) {
+    const QString file =
+        ratio > 1 ? base + QStringLiteral("@2x.png") : base + QStringLiteral(".png");
+    QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(1); // compared device pixel for device pixel
+    return image;
+}
+
+QImage Device(PictureBox* box, QSize deviceSize) {
+    QImage image = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    return image.copy(QRect(QPoint(0, 0), deviceSize));
+}
+
+} // namespace
+
+void TestWindowPictures::movePicturesShowTheArtworkOfTheDensity_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("artwork");
+    QTest::newRow("Image1 scissors") << "Image1"
+                                     << ":/handgame/scissors";
+    QTest::newRow("Image2 rock") << "Image2"
+                                 << ":/handgame/rock";
+    QTest::newRow("Image3 paper") << "Image3"
+                                  << ":/handgame/paper";
+}
+
+void TestWindowPictures::movePicturesShowTheArtworkOfTheDensity() {
+    QFETCH(QString, name);
+    QFETCH(QString, artwork);
+    HandWindow window(MoveStream(1));
+    auto* picture = window.findChild<MovePicture*>(name);
+    QVERIFY(picture);
+    const qreal ratio = picture->devicePixelRatioF();
+    const QImage expected = Artwork(artwork, ratio);
+    QVERIFY(!expected.isNull());
+    const QSize deviceSize = expected.size();
+    QCOMPARE(deviceSize, QSize(128, 128) * (ratio > 1 ? 2 : 1));
+    QCOMPARE(Device(picture, deviceSize), expected);
+}
+
+void TestWindowPictures::showdownStartsWithRockAgainstRock() {
+    HandWindow window(MoveStream(1));
+    for (const char* name : {"Image4", "Image5"}) {
+        auto* box = window.findChild<PictureBox*>(QString::fromLatin1(name));
+        QVERIFY(box);
+        const QImage expected =
+            Artwork(QStringLiteral(":/handgame/rock"), box->devicePixelRatioF());
+        QCOMPARE(Device(box, expected.size()), expected);
+    }
+}
+
+void TestWindowPictures::windowHasTheScissorsIcon() {
+    HandWindow window(MoveStream(1));
+    const QIcon icon = window.windowIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+}
+
+QTEST_MAIN(TestWindowPictures)
+#include "tst_window_pictures.moc"
