@@ -4,11 +4,17 @@
 #include "mahjong/rules/player.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
+#include <memory>
 #include <string>
+
+class QPainter;
 
 // The table of 象棋: one persistent image that the round paints on and erases from. Nothing
 // repaints it from the model; what is painted stays until painted over. Coordinates are logical
@@ -18,32 +24,55 @@ class TableSurface : public QObject {
     Q_OBJECT
 
 public:
+    // A ratio of 1 paints from the 1x artwork, 2 from the 2x artwork; any other ratio above 1
+    // resamples the 2x artwork (nearest pixel, the same for image and mask) to the device size
+    // of each cell. The ratio is fixed for the surface's life.
     explicit TableSurface(qreal devicePixelRatio = 1.0, QObject* parent = nullptr);
+    ~TableSurface() override;
 
     static constexpr QSize kSize{637, 485};
     static inline const QColor TableColour{111, 167, 95};
     static inline const QColor CentreColour{103, 159, 87};
     static inline const QColor NameColour{240, 234, 221};
 
+    // Sizes of the painted cells, in logical pixels.
+    static constexpr QSize kPieceSize{51, 57};
+    static constexpr QSize kStripSize{21, 48};
+    static constexpr QSize kBannerSize{127, 57};
+    // The name field at a name's place: the smallest of the boxes erased before a rename. Text
+    // and shadow are clipped to it, so a rename never leaves a trail of the old name.
+    static constexpr QSize kNameField{63, 11};
+    // Units of the name field: an ASCII character takes one, any other character two.
+    static constexpr int kNameUnits = 10;
+
     // The four banners of the strip picture, left to right.
     enum class Banner { DealtIn, Win, SelfDrawn, Drawn }; // 放槍, 胡, 自摸, 流局
 
+    // The surface at device resolution, with its device pixel ratio set: drawImage(0, 0, image())
+    // on a painter of the same ratio maps it 1:1.
     const QImage& image() const { return image_; }
     qreal devicePixelRatio() const { return image_.devicePixelRatio(); }
 
+    // Paints the part `logical` of the surface at the same place of `painter` (a widget's
+    // paintEvent passes the exposed rectangle): a plain copy, no scaling when the ratios match.
+    void PaintTo(QPainter& painter, const QRect& logical) const;
+
     // Fills the whole surface with TableColour.
     void Clear();
-    // Filled box from (x1, y1) to (x2, y2), both corners included.
+    // Filled box from (x1, y1) to (x2, y2), both corners included, in either order.
     void FillBox(int x1, int y1, int x2, int y2, const QColor& colour);
+    // A one-pixel line from (x1, y1) to (x2, y2), both ends included.
     void Line(int x1, int y1, int x2, int y2, const QColor& colour);
     void Point(int x, int y, const QColor& colour);
 
     // Piece `num` (1 to 14) face up at (x, y), 51 x 57, by masked painting. Style 1 shows the
     // edge above the face (pieces in a hand); any other style the edge below (discards, reveal).
+    // Any other `num` paints nothing.
     void Draw(int x, int y, PieceCode num, int style);
     // The back of a piece at (x, y), style as for Draw.
     void DrawBack(int x, int y, int style);
     // The side strip (21 x 48) of seat 4 (left) or seat 2 (right) at (x, y), by masked painting.
+    // Any other seat paints nothing.
     void DrawStrip(int x, int y, int seat);
     // A 127 x 57 banner copied opaquely to (x, y).
     void DrawBanner(int x, int y, Banner banner);
@@ -53,15 +82,18 @@ public:
     void RevealHands(const Players& players, int winner);
 
     // Writes `name` (UTF-8) at (x, y) in `colour` over a black shadow one pixel down and right,
-    // cut to the 10-unit name field (an ASCII character one unit, any other two).
+    // cut to the 10-unit name field (an ASCII character one unit, any other two). (x, y) is the
+    // top-left corner of the text; only the glyphs are painted, clipped to kNameField.
     void DrawShadowText(int x, int y, const std::string& name, const QColor& colour);
-    // The part of a name that the 10-unit field shows; never half a character.
+    // The part of a name that the 10-unit field shows: at most 10 characters and 10 units, never
+    // half a character (a two-unit character that would straddle the limit is left out). The
+    // spaces that pad a short name to the field draw nothing and are not part of the result.
     static QString FitNameField(const std::string& name);
 
     // Erases the four name boxes and writes the four names again in NameColour.
     void RepaintNames(const Players& players);
 
-    // Where each seat's name is written, seat 1 to 4.
+    // Where each seat's name is written, seat 1 to 4; (0, 0) for any other seat.
     static QPoint NamePlace(int seat);
 
 signals:
@@ -69,5 +101,16 @@ signals:
     void changed();
 
 private:
+    class Artwork;
+    class Canvas;
+
     QImage image_;
+    std::unique_ptr<const Artwork> art_;
+    // The face of the names at device resolution.
+    QFont nameFont_;
+    // Device pixels from the top of the text to its baseline, measured on the rendered glyphs.
+    int nameBaseline_ = 0;
+
+    void drawFace(Canvas& canvas, int x, int y, PieceCode num, int style);
+    void drawText(Canvas& canvas, int x, int y, const std::string& name, const QColor& colour);
 };

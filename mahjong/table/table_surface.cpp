@@ -1,0 +1,443 @@
+#include "mahjong/table/table_surface.h"
+
+#include "common/fonts.h"
+
+#include <QPainter>
+#include <QString>
+#include <QtDebug>
+#include <QtMath>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kSheetColumns = 8;
+constexpr int kSheetRows = 4;
+constexpr int kCellPitchX = 52;
+constexpr int kCellPitchY = 58;
+constexpr int kBackColumn = 7;
+
+constexpr int kStripLeft = 0;
+constexpr int kStripRight = 1;
+constexpr int kStripMask = 2;
+constexpr std::array<int, 3> kStripX = {0, 22, 44};
+constexpr std::array<int, 4> kBannerX = {66, 195, 324, 453};
+
+// Names are written 10 logical pixels high plus one device pixel: at 1x that is the Ming face's
+// hand-tuned 11-pixel bitmap strike, and at any density five Chinese characters with their
+// shadow fill the 63 x 11 name field. They are not smoothed: the face's strokes are one pixel
+// wide, and smoothing turns them into faint grey on the green table.
+constexpr int kNameHeight = 10;
+
+struct NameSpot {
+    QPoint at;
+    QRect erase; // the box erased before a rename
+};
+constexpr std::array<NameSpot, kSeats> kNameSpots = {{
+    {{120, 465}, QRect(QPoint(120, 465), QPoint(182, 475))},
+    {{570, 325}, QRect(QPoint(570, 325), QPoint(632, 336))},
+    {{465, 10}, QRect(QPoint(465, 10), QPoint(527, 21))},
+    {{10, 115}, QRect(QPoint(10, 115), QPoint(72, 126))},
+}};
+
+// Boxes erased before the hands are shown face up: the human's hand, the top seat's backs and
+// the two columns of side strips, in this order.
+constexpr std::array<QRect, 4> kRevealErase = {
+    QRect(QPoint(190, 420), QPoint(445, 477)),
+    QRect(QPoint(190, 5), QPoint(455, 62)),
+    QRect(QPoint(5, 140), QPoint(35, 318)),
+    QRect(QPoint(605, 132), QPoint(635, 322)),
+};
+
+constexpr int kRevealStyle = 0;
+constexpr int kHandSlots = 5;
+constexpr int kShownPieces = 4;
+
+// Top-left corner of hand slot k (1 to 5) of a seat when the hands are shown face up.
+QPoint RevealPlace(int seat, int k) {
+    switch (seat) {
+    case 1:
+        return {190 + 51 * (k - 1), 420};
+    case 2:
+        return {582, 265 - 57 * (k - 1)}; // slot 1 at the bottom, growing upwards
+    case 3:
+        return {190 + 51 * (k - 1), 5};
+    default:
+        return {2, 140 + 57 * (k - 1)}; // slot 1 at the top, growing downwards
+    }
+}
+
+int DeviceCoord(int logical, qreal ratio) {
+    return qRound(logical * ratio);
+}
+
+// The device pixels covered by a logical rectangle: each edge rounds on its own, so boxes that
+// touch in logical pixels touch in device pixels too.
+QRect DeviceRect(const QRect& logical, qreal ratio) {
+    const QPoint topLeft(DeviceCoord(logical.left(), ratio), DeviceCoord(logical.top(), ratio));
+    const QPoint end(DeviceCoord(logical.right() + 1, ratio),
+                     DeviceCoord(logical.bottom() + 1, ratio));
+    return {topLeft, end - QPoint(1, 1)};
+}
+
+// The box from one corner to the other, both included, whichever way round they are given.
+QRect Box(int x1, int y1, int x2, int y2) {
+    return {QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))};
+}
+
+QImage LoadOpaque(const QString& path) {
+    QImage image(path);
+    if (image.isNull()) {
+        qWarning("table surface: artwork %s is missing", qPrintable(path));
+        return image;
+    }
+    // The cells are cut and placed in device pixels; an @2x file would otherwise carry a ratio
+    // of 2 into every copy.
+    image.setDevicePixelRatio(1.0);
+    // The masked painting ANDs and ORs whole pixels: every pixel must be opaque, or the alpha
+    // byte would leak into the table.
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// The pictures of the table at the surface's device resolution, cut into the cells that are
+// painted, so a paint call is a plain copy of a whole image.
+class TableSurface::Artwork {
+public:
+    explicit Artwork(qreal ratio) {
+        // The 2x artwork serves every ratio above 1; the 1x artwork is used only where it maps
+        // pixel for pixel.
+        const bool dense = ratio > 1.0;
+        const int sourceScale = dense ? 2 : 1;
+        const QImage sheet =
+            LoadOpaque(dense ? QStringLiteral(":/mahjong/pieces@2x.png") : ":/mahjong/pieces.png");
+        const QImage strip =
+            LoadOpaque(dense ? QStringLiteral(":/mahjong/strip@2x.png") : ":/mahjong/strip.png");
+
+        auto cut = [&](const QImage& from, const QRect& logical) {
+            const QRect source(logical.topLeft() * sourceScale, logical.size() * sourceScale);
+            QImage cell = from.copy(source);
+            const QSize device(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+            // Nearest-pixel resampling keeps masks pure black and white and samples a mask and
+            // its image at the same points, so AND and OR stay exact.
+            if (!cell.isNull() && cell.size() != device)
+                cell = cell.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            return cell;
+        };
+
+        for (int row = 0; row < kSheetRows; ++row)
+            for (int column = 0; column < kSheetColumns; ++column)
+                cells_[static_cast<std::size_t>(row * kSheetColumns + column)] =
+                    cut(sheet, QRect(QPoint(kCellPitchX * column, kCellPitchY * row),
+                                     TableSurface::kPieceSize));
+        for (std::size_t i = 0; i < strips_.size(); ++i)
+            strips_[i] = cut(strip, QRect(QPoint(kStripX[i], 0), TableSurface::kStripSize));
+        for (std::size_t i = 0; i < banners_.size(); ++i)
+            banners_[i] = cut(strip, QRect(QPoint(kBannerX[i], 0), TableSurface::kBannerSize));
+    }
+
+    // Cell (column, row) of the piece sheet.
+    const QImage& cell(int column, int row) const {
+        return cells_[static_cast<std::size_t>(row * kSheetColumns + column)];
+    }
+    const QImage& strip(int which) const { return strips_[static_cast<std::size_t>(which)]; }
+    const QImage& banner(TableSurface::Banner which) const {
+        return banners_[static_cast<std::size_t>(which)];
+    }
+
+private:
+    std::array<QImage, kSheetColumns * kSheetRows> cells_;
+    std::array<QImage, 3> strips_;
+    std::array<QImage, 4> banners_;
+};
+
+// One painting session on the surface, in device pixels. Boxes and copies work on the pixels
+// directly: each is a bitwise operation on whole 32-bit pixels, exact by construction, and for
+// the few thousand pixels of a piece far cheaper than a painter, which at 2x hands every copy of
+// more than about a hundred rows to a thread pool. Only text opens a painter; for it the image's
+// ratio is lifted, so the text is placed on whole device pixels.
+class TableSurface::Canvas {
+public:
+    explicit Canvas(QImage& image) : image_(image), ratio_(image.devicePixelRatio()) {}
+    ~Canvas() {
+        if (painter_.isActive()) {
+            painter_.end();
+            image_.setDevicePixelRatio(ratio_);
+        }
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    int device(int logical) const { return DeviceCoord(logical, ratio_); }
+    QRect device(const QRect& logical) const { return DeviceRect(logical, ratio_); }
+
+    QPainter& painter() {
+        if (!painter_.isActive()) {
+            image_.setDevicePixelRatio(1.0);
+            painter_.begin(&image_);
+        }
+        return painter_;
+    }
+
+    void fill(const QRect& logical, const QColor& colour) {
+        const QRect target = device(logical) & image_.rect();
+        const QRgb value = colour.rgb();
+        for (int y = target.top(); y <= target.bottom(); ++y)
+            std::fill_n(targetLine(y) + target.left(), target.width(), value);
+    }
+    // The mask ANDed onto the table blackens the shape; the image, black outside the shape, is
+    // then ORed into it. Mask and image have the same size.
+    void masked(int x, int y, const QImage& mask, const QImage& image) {
+        if (mask.size() != image.size())
+            return;
+        const QPoint at(device(x), device(y));
+        const QRect target = QRect(at, image.size()) & image_.rect();
+        const int column = target.left() - at.x();
+        for (int row = target.top(); row <= target.bottom(); ++row) {
+            QRgb* __restrict to = targetLine(row) + target.left();
+            const QRgb* __restrict m = sourceLine(mask, row - at.y()) + column;
+            const QRgb* __restrict from = sourceLine(image, row - at.y()) + column;
+            for (int i = 0; i < target.width(); ++i)
+                to[i] = (to[i] & m[i]) | from[i];
+        }
+    }
+    void copy(int x, int y, const QImage& image) {
+        const QPoint at(device(x), device(y));
+        const QRect target = QRect(at, image.size()) & image_.rect();
+        const int column = target.left() - at.x();
+        for (int row = target.top(); row <= target.bottom(); ++row)
+            std::copy_n(sourceLine(image, row - at.y()) + column, target.width(),
+                        targetLine(row) + target.left());
+    }
+
+private:
+    QImage& image_;
+    qreal ratio_;
+    QPainter painter_;
+    uchar* bits_ = nullptr;
+
+    static const QRgb* sourceLine(const QImage& image, int y) {
+        return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    }
+    QRgb* targetLine(int y) {
+        if (!bits_)
+            bits_ = image_.bits(); // detaches a shared image once, before the first write
+        return reinterpret_cast<QRgb*>(bits_ + static_cast<qsizetype>(y) * image_.bytesPerLine());
+    }
+};
+
+TableSurface::TableSurface(qreal devicePixelRatio, QObject* parent)
+    : QObject(parent), image_(kSize * devicePixelRatio, QImage::Format_RGB32),
+      art_(std::make_unique<const Artwork>(devicePixelRatio)), nameFont_(fonts::ming(9)) {
+    image_.setDevicePixelRatio(devicePixelRatio);
+    image_.fill(TableColour);
+
+    nameFont_.setPixelSize(qFloor(kNameHeight * devicePixelRatio) + 1);
+    nameFont_.setStyleStrategy(QFont::NoAntialias);
+
+    // The text's top-left corner is the top of its tallest characters: the face's ascent
+    // includes an empty row above them, which would push the shadow out of the name field.
+    QImage probe(nameFont_.pixelSize() * 8, nameFont_.pixelSize() * 3, QImage::Format_RGB32);
+    probe.fill(Qt::white);
+    const int probeBaseline = nameFont_.pixelSize() * 2;
+    {
+        QPainter painter(&probe);
+        painter.setFont(nameFont_);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(0, probeBaseline), QStringLiteral("電子計算機"));
+    }
+    nameBaseline_ = QFontMetrics(nameFont_).ascent();
+    for (int y = 0; y < probe.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+        if (std::any_of(line, line + probe.width(), [](QRgb p) { return qGray(p) < 128; })) {
+            nameBaseline_ = probeBaseline - y;
+            break;
+        }
+    }
+}
+
+TableSurface::~TableSurface() = default;
+
+void TableSurface::PaintTo(QPainter& painter, const QRect& logical) const {
+    const QRect shown = logical & QRect(QPoint(0, 0), kSize);
+    if (shown.isEmpty())
+        return;
+    painter.drawImage(shown.topLeft(), image_, DeviceRect(shown, image_.devicePixelRatio()));
+}
+
+void TableSurface::Clear() {
+    image_.fill(TableColour);
+    emit changed();
+}
+
+void TableSurface::FillBox(int x1, int y1, int x2, int y2, const QColor& colour) {
+    {
+        Canvas canvas(image_);
+        canvas.fill(Box(x1, y1, x2, y2), colour);
+    }
+    emit changed();
+}
+
+void TableSurface::Line(int x1, int y1, int x2, int y2, const QColor& colour) {
+    {
+        Canvas canvas(image_);
+        if (x1 == x2 || y1 == y2) {
+            canvas.fill(Box(x1, y1, x2, y2), colour);
+        } else {
+            // Bresenham in logical pixels, each pixel a full device block.
+            const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+            const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+            int error = dx + dy;
+            for (int x = x1, y = y1;;) {
+                canvas.fill(QRect(x, y, 1, 1), colour);
+                if (x == x2 && y == y2)
+                    break;
+                const int twice = 2 * error;
+                if (twice >= dy) {
+                    error += dy;
+                    x += sx;
+                }
+                if (twice <= dx) {
+                    error += dx;
+                    y += sy;
+                }
+            }
+        }
+    }
+    emit changed();
+}
+
+void TableSurface::Point(int x, int y, const QColor& colour) {
+    FillBox(x, y, x, y, colour);
+}
+
+void TableSurface::drawFace(Canvas& canvas, int x, int y, PieceCode num, int style) {
+    if (!IsPiece(num))
+        return;
+    const bool black = num > kRedPawn;
+    const int column = black ? num - kBlackGeneral : num - kRedGeneral;
+    const int firstRow = style == 1 ? 0 : 2;
+    canvas.masked(x, y, art_->cell(kBackColumn, firstRow + 1),
+                  art_->cell(column, firstRow + black));
+}
+
+void TableSurface::Draw(int x, int y, PieceCode num, int style) {
+    if (!IsPiece(num))
+        return;
+    {
+        Canvas canvas(image_);
+        drawFace(canvas, x, y, num, style);
+    }
+    emit changed();
+}
+
+void TableSurface::DrawBack(int x, int y, int style) {
+    const int row = style == 1 ? 0 : 2;
+    {
+        Canvas canvas(image_);
+        canvas.masked(x, y, art_->cell(kBackColumn, row + 1), art_->cell(kBackColumn, row));
+    }
+    emit changed();
+}
+
+void TableSurface::DrawStrip(int x, int y, int seat) {
+    if (seat != 2 && seat != 4)
+        return;
+    {
+        Canvas canvas(image_);
+        canvas.masked(x, y, art_->strip(kStripMask),
+                      art_->strip(seat == 4 ? kStripLeft : kStripRight));
+    }
+    emit changed();
+}
+
+void TableSurface::DrawBanner(int x, int y, Banner banner) {
+    {
+        Canvas canvas(image_);
+        canvas.copy(x, y, art_->banner(banner));
+    }
+    emit changed();
+}
+
+void TableSurface::RevealHands(const Players& players, int winner) {
+    {
+        Canvas canvas(image_);
+        for (const QRect& box : kRevealErase)
+            canvas.fill(box, TableColour);
+        for (int seat = 1; seat <= kSeats; ++seat) {
+            const int shown = seat == winner ? kHandSlots : kShownPieces;
+            const Hand& hand = players[seat].Hand;
+            for (int k = 1; k <= shown; ++k) {
+                const QPoint at = RevealPlace(seat, k);
+                drawFace(canvas, at.x(), at.y(), hand[static_cast<std::size_t>(k - 1)],
+                         kRevealStyle);
+            }
+        }
+    }
+    emit changed();
+}
+
+QString TableSurface::FitNameField(const std::string& name) {
+    const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    int units = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        // A character outside the basic plane is one character in two code units.
+        const qsizetype length =
+            text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate()
+                ? 2
+                : 1;
+        const int width = text[end].unicode() < 0x80 ? 1 : 2;
+        if (units + width > kNameUnits)
+            break;
+        units += width;
+        end += length;
+    }
+    return text.left(end);
+}
+
+void TableSurface::drawText(Canvas& canvas, int x, int y, const std::string& name,
+                            const QColor& colour) {
+    const QString shown = FitNameField(name);
+    if (shown.isEmpty())
+        return;
+    QPainter& painter = canvas.painter();
+    painter.save();
+    painter.setClipRect(canvas.device(QRect(QPoint(x, y), kNameField)));
+    painter.setFont(nameFont_);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(canvas.device(x + 1), canvas.device(y + 1) + nameBaseline_), shown);
+    painter.setPen(colour);
+    painter.drawText(QPoint(canvas.device(x), canvas.device(y) + nameBaseline_), shown);
+    painter.restore();
+}
+
+void TableSurface::DrawShadowText(int x, int y, const std::string& name, const QColor& colour) {
+    {
+        Canvas canvas(image_);
+        drawText(canvas, x, y, name, colour);
+    }
+    emit changed();
+}
+
+void TableSurface::RepaintNames(const Players& players) {
+    {
+        Canvas canvas(image_);
+        for (const NameSpot& spot : kNameSpots)
+            canvas.fill(spot.erase, TableColour);
+        for (int seat = 1; seat <= kSeats; ++seat) {
+            const QPoint at = kNameSpots[static_cast<std::size_t>(seat - 1)].at;
+            drawText(canvas, at.x(), at.y(), players[seat].Name, NameColour);
+        }
+    }
+    emit changed();
+}
+
+QPoint TableSurface::NamePlace(int seat) {
+    if (seat < 1 || seat > kSeats)
+        return {};
+    return kNameSpots[static_cast<std::size_t>(seat - 1)].at;
+}
