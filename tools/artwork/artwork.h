@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+
+// The pictures and icons of the four programs. `scale` 1 gives the pictures at their natural
+// size, 2 the same layout at twice the size for dense screens.
+namespace artwork {
+
+// 象棋: the piece sheet (415 x 231 at 1x), the strip picture (581 x 58) and the picture of the
+// settings dialog (201 x 50). Opaque RGB32.
+QImage PieceSheet(int scale);
+QImage StripPicture(int scale);
+QImage SettingsTitle(int scale);
+
+// 猜拳: the three move pictures (128 x 128 at 1x). Opaque RGB32.
+enum class HandSign { Scissors, Rock, Paper };
+QImage MovePicture(HandSign sign, int scale);
+
+// Program icons, `size` x `size` pixels on a transparent ground.
+QImage MahjongIcon(int size);
+QImage HandgameIcon(int size);
+QImage LauncherIcon(int size);
+QImage RulesViewerIcon(int size);
+
+} // namespace artwork
