@@ -7,6 +7,9 @@ DialogHost::DialogHost(QWidget* mainWindow, QObject* parent)
 
 void DialogHost::open(QWidget* dialog) {
     mainWindow_->setEnabled(false);
+    // A dialog parented to the main window would be disabled with it; a window may be enabled
+    // on its own while its parent is not.
+    dialog->setEnabled(true);
     if (!isOpen(dialog)) {
         open_.emplace_back(dialog);
         // A dialog deleted by someone else must not keep the main window disabled forever.

@@ -4,7 +4,17 @@
 
 Chess::Chess() : wall_(kFillOrder) {}
 
+void Chess::StackNextShuffle(const std::array<PieceCode, kPositions>& order) {
+    stacked_ = order;
+}
+
 void Chess::RndChess(RandomStream& random) {
+    if (stacked_) {
+        wall_ = *stacked_;
+        stacked_.reset();
+        pChess = 1;
+        return;
+    }
     wall_ = kFillOrder;
     for (int k = 0; k < kShuffleSwaps; ++k) {
         const int a = random.Pick(kPositions);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // The wall: the 32 pieces of one round in drawing order, the read position and the piece on
 // offer. Painting pieces is the table surface's job, not the wall's.
@@ -27,6 +28,10 @@ public:
     // it stays empty until the next RndChess, and never reads outside the wall.
     PieceCode GetChess();
 
+    // Tests set up a round this way: the next RndChess lays the wall out in `order` instead of
+    // shuffling, and draws nothing from the random stream. Later shuffles are random again.
+    void StackNextShuffle(const std::array<PieceCode, 32>& order);
+
     // The piece at `position` (1 to 32), for tests and invariant checks.
     PieceCode At(int position) const { return wall_.at(static_cast<std::size_t>(position - 1)); }
 
@@ -38,4 +43,5 @@ public:
 
 private:
     std::array<PieceCode, kPositions> wall_;
+    std::optional<std::array<PieceCode, kPositions>> stacked_;
 };

@@ -1,0 +1,206 @@
+// The leaderboard: its order by every tally, ties included, and its one way out.
+#include "mahjong/dialogs/topform.h"
+
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using Seats = QList<int>;
+using Tallies = QList<int>;
+
+namespace {
+
+// A main window, the host and the state the leaderboard works on.
+struct Board {
+    explicit Board(bool pending) : state(RandomStream(1)), host(&main) {
+        state.NextRoundPending = pending;
+        main.show();
+        form = new TopForm(state, host, [this] {
+            ++deals;
+            dealtWhileShowing = form->isVisible();
+        });
+        host.open(form);
+    }
+    ~Board() { delete form.data(); }
+
+    Seats rows() const {
+        Seats seats;
+        for (int i = 0; i < form->ListView1()->topLevelItemCount(); ++i) {
+            const QString name = form->ListView1()->topLevelItem(i)->text(0);
+            for (int s = 1; s <= kSeats; ++s) {
+                if (QString::fromStdString(state.players[s].Name) == name) {
+                    seats << s;
+                }
+            }
+        }
+        return seats;
+    }
+
+    QWidget main;
+    GameState state;
+    DialogHost host;
+    QPointer<TopForm> form;
+    int deals = 0;
+    bool dealtWhileShowing = false;
+};
+
+std::int16_t& Tally(PlayerRecord& p, int option) {
+    switch (option) {
+    case 0:
+        return p.SelfDrawnCount;
+    case 1:
+        return p.WinCount;
+    case 2:
+        return p.DealInCount;
+    default:
+        return p.Score;
+    }
+}
+
+} // namespace
+
+class TestTopForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void order_data();
+    void order();
+    void rowsShowEveryTally();
+    void button_data();
+    void button();
+    void onlyTheButtonCloses();
+    void layout();
+};
+
+void TestTopForm::order_data() {
+    QTest::addColumn<int>("option");
+    QTest::addColumn<Tallies>("tally"); // seats 1 to 4
+    QTest::addColumn<Seats>("rows");
+
+    QTest::newRow("scores, a tie moved past")
+        << 3 << Tallies{120, 80, 100, 100} << Seats{1, 4, 3, 2};
+    QTest::newRow("self-drawn 1 2 2 0") << 0 << Tallies{1, 2, 2, 0} << Seats{3, 2, 1, 4};
+    QTest::newRow("wins 1 1 2 2") << 1 << Tallies{1, 1, 2, 2} << Seats{4, 3, 2, 1};
+    QTest::newRow("deal-ins 5 3 5 1, most first") << 2 << Tallies{5, 3, 5, 1} << Seats{1, 3, 2, 4};
+    QTest::newRow("all scores equal") << 3 << Tallies{100, 100, 100, 100} << Seats{1, 2, 3, 4};
+    QTest::newRow("all deal-ins equal") << 2 << Tallies{0, 0, 0, 0} << Seats{1, 2, 3, 4};
+    QTest::newRow("negative scores") << 3 << Tallies{-20, 60, -40, 400} << Seats{4, 2, 1, 3};
+}
+
+void TestTopForm::order() {
+    QFETCH(int, option);
+    QFETCH(Tallies, tally);
+    QFETCH(Seats, rows);
+
+    std::array<std::int16_t, 4> t{};
+    for (int s = 0; s < 4; ++s) {
+        t[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(tally[s]);
+    }
+    const std::array<int, 4> order = TopForm::Order(t);
+    QCOMPARE(Seats(order.begin(), order.end()), rows);
+
+    // The same through the dialog: the rows follow a click on the option.
+    Board b(false);
+    for (int s = 1; s <= kSeats; ++s) {
+        Tally(b.state.players[s], option) = static_cast<std::int16_t>(tally[s - 1]);
+    }
+    b.form->Refresh();
+    QTest::mouseClick(b.form->Option1(option), Qt::LeftButton);
+    QVERIFY(b.form->Option1(option)->isChecked());
+    QCOMPARE(b.rows(), rows);
+}
+
+void TestTopForm::rowsShowEveryTally() {
+    GameState state(RandomStream(1));
+    PlayerRecord& p = state.players[2];
+    p.Name = "一個很長很長的電腦名字";
+    p.SelfDrawnCount = 3;
+    p.WinCount = 2;
+    p.DealInCount = 1;
+    p.Score = 140;
+    state.players[1].Score = -40;
+    QWidget main;
+    DialogHost host(&main);
+    TopForm form(state, host, [] {});
+
+    // Loaded ordered by score.
+    QVERIFY(form.Option1(3)->isChecked());
+    QTreeWidgetItem* top = form.ListView1()->topLevelItem(0);
+    QCOMPARE(top->text(0), QString::fromStdString(p.Name)); // whole, however long
+    QCOMPARE(top->text(1), QStringLiteral("3"));
+    QCOMPARE(top->text(2), QStringLiteral("2"));
+    QCOMPARE(top->text(3), QStringLiteral("1"));
+    QCOMPARE(top->text(4), QStringLiteral("140"));
+    QCOMPARE(form.ListView1()->topLevelItem(3)->text(4), QStringLiteral("-40"));
+}
+
+void TestTopForm::button_data() {
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("deals");
+    QTest::newRow("end of a round") << true << QStringLiteral("下一局") << 1;
+    QTest::newRow("from the menu") << false << QStringLiteral("確定") << 0;
+}
+
+void TestTopForm::button() {
+    QFETCH(bool, pending);
+    QFETCH(QString, caption);
+    QFETCH(int, deals);
+
+    Board b(pending);
+    QCOMPARE(b.form->Command1()->text(), caption);
+    QVERIFY(!b.main.isEnabled());
+    QTest::mouseClick(b.form->Command1(), Qt::LeftButton);
+    QCOMPARE(b.deals, deals);
+    QCOMPARE(b.dealtWhileShowing, pending);
+    QVERIFY(!b.form->isVisible());
+    QVERIFY(!b.host.isOpen(b.form));
+    QVERIFY(b.main.isEnabled());
+    QVERIFY(!b.state.NextRoundPending);
+}
+
+void TestTopForm::onlyTheButtonCloses() {
+    Board b(true);
+    QVERIFY(!b.form->close());
+    QTest::keyClick(b.form, Qt::Key_Escape);
+    QVERIFY(b.form->isVisible());
+    QVERIFY(b.host.isOpen(b.form));
+    QVERIFY(!b.main.isEnabled());
+    QCOMPARE(b.deals, 0);
+    QVERIFY(!(b.form->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(b.form->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(b.form->windowFlags() & Qt::WindowMaximizeButtonHint));
+}
+
+void TestTopForm::layout() {
+    Board b(false);
+    TopForm& f = *b.form;
+    QCOMPARE(f.windowTitle(), QStringLiteral("排行榜"));
+    QCOMPARE(f.size(), TopForm::kClientSize);
+    QCOMPARE(f.minimumSize(), f.maximumSize());
+    QCOMPARE(f.ListView1()->geometry(), QRect(6, 8, 246, 81));
+    QCOMPARE(f.Command1()->geometry(), QRect(152, 136, 97, 33));
+    QHeaderView* header = f.ListView1()->header();
+    QVERIFY(!header->stretchLastSection());
+    QVERIFY(!f.ListView1()->isSortingEnabled());
+    QVERIFY(!f.ListView1()->rootIsDecorated());
+    const QStringList headers = {"名字", "自摸", "胡", "放槍", "分數"};
+    for (int c = 0; c < headers.size(); ++c) {
+        QCOMPARE(f.ListView1()->headerItem()->text(c), headers[c]);
+        QCOMPARE(header->sectionSize(c), TopForm::kColumnWidths[static_cast<std::size_t>(c)]);
+    }
+    const QStringList options = {"以自摸次數排序", "以胡牌次數排序", "以放槍次數排序",
+                                 "以分數排序"};
+    for (int k = 0; k < 4; ++k) {
+        QCOMPARE(f.Option1(k)->text(), options[k]);
+        QCOMPARE(f.Option1(k)->geometry(), QRect(8, 12 + 16 * k, 105, 17));
+    }
+}
+
+QTEST_MAIN(TestTopForm)
+#include "tst_topform.moc"

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "mahjong/dialogs/dialog_host.h"
+#include "mahjong/table/game_state.h"
+
+#include <QDialog>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+// The leaderboard 排行榜: the four seats with their tallies, ordered by the tally the user picks
+// (score when it opens). At a round's end its button 下一局 deals the next round; opened from the
+// menu it reads 確定 and only closes. The button is the only way out: the window system's close
+// and Esc are refused.
+class TopForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // `dealNextRound` is what the button runs first when NextRoundPending is set. The dialog
+    // leaves through `host`, which also opens it.
+    TopForm(GameState& state, DialogHost& host, std::function<void()> dealNextRound,
+            QWidget* parent = nullptr);
+
+    static constexpr QSize kClientSize{259, 175};
+    // Widths of the list's columns: the name, then the four tallies. Twenty pixels a tally would
+    // cut every score and any two-digit tally to an ellipsis; these fit the headers, three-digit
+    // tallies and four-digit scores, and together still fit the list without a scroll bar.
+    static constexpr std::array<int, 5> kColumnWidths = {65, 40, 40, 40, 55};
+
+    // The seats (1 to 4) row by row for one tally per seat (seats 1 to 4): the fixed exchange
+    // pass, largest first; equal tallies end up in the order the exchanges leave them.
+    static std::array<int, 4> Order(const std::array<std::int16_t, 4>& tally);
+
+    // Fills the rows again from the players by the chosen option, and sets the button caption
+    // from NextRoundPending.
+    void Refresh();
+
+    QTreeWidget* ListView1() const { return listView1_; }
+    QRadioButton* Option1(int index) const { return option1_.at(static_cast<std::size_t>(index)); }
+    QPushButton* Command1() const { return command1_; }
+
+public slots:
+    // Esc does not close the leaderboard.
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void fillRows(int option);
+    void command1Clicked();
+
+    GameState& state_;
+    DialogHost& host_;
+    std::function<void()> dealNextRound_;
+    QTreeWidget* listView1_ = nullptr;
+    std::array<QRadioButton*, 4> option1_{};
+    QPushButton* command1_ = nullptr;
+};

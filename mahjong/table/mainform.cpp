@@ -1,0 +1,173 @@
+#include "mahjong/table/mainform.h"
+
+#include "common/app_icon.h"
+#include "common/fonts.h"
+#include "mahjong/dialogs/dialog_look.h"
+#include "mahjong/dialogs/topform.h"
+#include "mahjong/table/table_view.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// Pic1 is one pixel larger than the client area each way, as the form lays it out; its sunken
+// border of two pixels leaves the 637 x 485 drawing area.
+constexpr QSize kPic1Size{641, 489};
+constexpr int kPic1Border = 2;
+
+const QColor kLogColour{232, 233, 211};
+const QColor kButtonColour{224, 224, 224};
+constexpr qreal kControlPointSize = 9;
+
+qreal ScreenRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+} // namespace
+
+MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      state_(random), surface_(ScreenRatio()), flow_(state_, surface_, std::move(pacer)),
+      dialogs_(this) {
+    setWindowTitle(QStringLiteral("Torvella v1.0"));
+    setWindowIcon(LoadAppIcon(QStringLiteral("mahjong")));
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(kClientSize);
+    QPalette white = client->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    client->setPalette(white);
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+
+    pic1_ = new TableView(surface_, client);
+    pic1_->setGeometry(QRect(QPoint(0, 0), kPic1Size));
+    Q_ASSERT(pic1_->contentsRect().size() == TableSurface::kSize);
+    const QPoint inside(kPic1Border, kPic1Border);
+
+    list1_ = new QListWidget(pic1_);
+    list1_->setObjectName(QStringLiteral("List1"));
+    list1_->setGeometry(QRect(inside + QPoint(464, 360), QSize(161, 112)));
+    list1_->setFont(fonts::ming(kControlPointSize));
+    QPalette logPalette = list1_->palette();
+    logPalette.setColor(QPalette::Base, kLogColour);
+    list1_->setPalette(logPalette);
+    list1_->hide();
+
+    const std::array<QString, 2> captions = {QStringLiteral("摸牌"), QStringLiteral("吃牌")};
+    const std::array<QPoint, 2> places = {QPoint(400, 450), QPoint(400, 422)};
+    for (int i = 0; i < 2; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        auto* button = new QPushButton(captions[k], pic1_);
+        button->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        button->setGeometry(QRect(inside + places[k], QSize(49, 25)));
+        button->setFont(fonts::ming(kControlPointSize));
+        QPalette face = button->palette();
+        face.setColor(QPalette::Button, kButtonColour);
+        button->setPalette(face);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->hide();
+        connect(button, &QPushButton::clicked, this, [this, i] { flow_.PressButton(i); });
+        command1_[k] = button;
+    }
+
+    buildMenu();
+
+    connect(pic1_, &TableView::released, &flow_, &RoundFlow::TableReleased);
+    connect(&flow_, &RoundFlow::logCleared, this, [this] {
+        list1_->clear();
+        list1_->show();
+    });
+    connect(&flow_, &RoundFlow::lineLogged, this, &MainForm::addLogLine);
+    connect(&flow_, &RoundFlow::buttonsChanged, this, &MainForm::showButtons);
+    connect(&flow_, &RoundFlow::leaderboardRequested, this, &MainForm::ShowLeaderboard);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The frame is not known before the window manager has framed the window; centring the
+        // window itself is off by no more than the title bar.
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+MainForm::~MainForm() {
+    // The leaderboard has no parent to take it along, and holds references to the state and
+    // the host.
+    delete topForm_.data();
+}
+
+void MainForm::buildMenu() {
+    menuBar()->setNativeMenuBar(false);
+    QMenu* chessGame = menuBar()->addMenu(QStringLiteral("棋局(&G)"));
+    chessGame->setObjectName(QStringLiteral("ChessGame"));
+    newGame_ = chessGame->addAction(QStringLiteral("開新棋局(&N)"));
+    set_ = chessGame->addAction(QStringLiteral("遊戲設定(&S)"));
+    gameTop_ = chessGame->addAction(QStringLiteral("排行榜(&T)"));
+    chessGame->addSeparator()->setObjectName(QStringLiteral("Line1"));
+    quit_ = chessGame->addAction(QStringLiteral("結束(&X)"));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("說明(&H)"));
+    help->setObjectName(QStringLiteral("Help"));
+    help1_ = help->addAction(QStringLiteral("輔助說明(&H)"));
+    help->addSeparator()->setObjectName(QStringLiteral("line"));
+    about_ = help->addAction(QStringLiteral("關於Torvella(&A)"));
+
+    newGame_->setObjectName(QStringLiteral("NewGame"));
+    set_->setObjectName(QStringLiteral("Set"));
+    gameTop_->setObjectName(QStringLiteral("GameTop"));
+    quit_->setObjectName(QStringLiteral("Quit"));
+    help1_->setObjectName(QStringLiteral("Help1"));
+    about_->setObjectName(QStringLiteral("About"));
+
+    connect(newGame_, &QAction::triggered, this, &MainForm::DealRound);
+    connect(gameTop_, &QAction::triggered, this, &MainForm::ShowLeaderboard);
+}
+
+void MainForm::DealRound() {
+    flow_.DealRound();
+}
+
+void MainForm::ShowLeaderboard() {
+    if (topForm_ && dialogs_.isOpen(topForm_)) {
+        topForm_->Refresh();
+    } else {
+        // No parent widget: disabling the main window would disable a child window with it.
+        topForm_ = new TopForm(state_, dialogs_, [this] { DealRound(); });
+        dialog_look::KeepAbove(topForm_, this);
+    }
+    dialogs_.open(topForm_);
+}
+
+TopForm* MainForm::leaderboard() const {
+    return topForm_ && dialogs_.isOpen(topForm_) ? topForm_.data() : nullptr;
+}
+
+void MainForm::addLogLine(const QString& line) {
+    const int previous = list1_->currentRow();
+    list1_->addItem(line);
+    list1_->setCurrentRow(previous + 1);
+}
+
+void MainForm::showButtons(bool draw, bool take) {
+    command1_[0]->setVisible(draw);
+    command1_[1]->setVisible(take);
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+    // The main window is never closed directly: the quit window decides.
+    event->ignore();
+    state_.Quitting = true;
+    setEnabled(false);
+    emit closeRequested();
+}

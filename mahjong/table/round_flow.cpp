@@ -1,0 +1,418 @@
+#include "mahjong/table/round_flow.h"
+
+#include "mahjong/computer/decisions.h"
+#include "mahjong/rules/hand.h"
+#include "mahjong/rules/scoring.h"
+#include "mahjong/table/pauses.h"
+
+namespace {
+
+using Banner = TableSurface::Banner;
+
+// The human's hand: four pieces face up on one row, the fifth place right of them.
+constexpr int kHandX = 190;
+constexpr int kHandY = 420;
+constexpr int kPieceStep = 51;
+constexpr int kPieceWidth = 51;
+constexpr int kPieceHeight = 57;
+// A cleared discard or fifth place spans one cell of the discard area.
+constexpr int kCellHeight = 60;
+// Hit band of the hand: a click below a piece still selects it.
+constexpr double kBandTop = 420;
+constexpr double kBandBottom = 513;
+
+// The discard area and its rounded corners.
+constexpr int kCentreLeft = 186;
+constexpr int kCentreTop = 149;
+constexpr int kCentreRight = 446;
+constexpr int kCentreBottom = 331;
+
+// Seat 3's backs, and the side strips of seats 4 and 2, as dealt.
+constexpr int kTopBacksX = 250;
+constexpr int kTopBacksY = 5;
+constexpr int kLeftStripX = 10;
+constexpr int kLeftStripY = 140;
+constexpr int kRightStripX = 605;
+constexpr int kRightStripY = 190;
+constexpr int kStripStep = 25;
+// The fifth pieces of seats 2 and 4 lie beside their strips; seat 3's at its DrawX, DrawY.
+constexpr int kRightFifthY = 132;
+constexpr int kLeftFifthY = 270;
+constexpr int kStripWidth = 21;
+constexpr int kStripHeight = 48;
+constexpr int kTopFifthWidth = 51;
+constexpr int kTopFifthHeight = 60;
+
+QString Piece(PieceCode code) {
+    const std::string_view name = PieceName(code);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+} // namespace
+
+RoundFlow::RoundFlow(GameState& state, TableSurface& surface, std::unique_ptr<Pacer> pacer,
+                     QObject* parent)
+    : QObject(parent), state_(state), surface_(surface), pacer_(std::move(pacer)) {
+    if (!pacer_) {
+        pacer_ = std::make_unique<TimerPacer>();
+    }
+    pacer_->setStep([this] { step(); });
+}
+
+RoundFlow::~RoundFlow() {
+    pacer_->stop();
+}
+
+void RoundFlow::schedule(Phase next, std::chrono::milliseconds wait) {
+    phase_ = next;
+    pacer_->start(wait);
+}
+
+void RoundFlow::stop() {
+    pacer_->stop();
+    phase_ = Phase::Idle;
+}
+
+void RoundFlow::step() {
+    const Phase current = phase_;
+    phase_ = Phase::Idle;
+    switch (current) {
+    case Phase::Idle:
+        break;
+    case Phase::HumanDrawn:
+        HumanDrawnStep();
+        break;
+    case Phase::ComputerTakes:
+        ComputerTakesStep();
+        break;
+    case Phase::ComputerDrawn:
+        ComputerDrawnStep();
+        break;
+    case Phase::ComputerDiscarded:
+        ComputerDiscardedStep();
+        break;
+    case Phase::DiscardShown:
+        DiscardShownStep();
+        break;
+    case Phase::CloseRound:
+        CloseRoundStep();
+        break;
+    }
+}
+
+void RoundFlow::setButtons(bool draw, bool take) {
+    drawShown_ = draw;
+    takeShown_ = take;
+    emit buttonsChanged(draw, take);
+}
+
+void RoundFlow::log(int seat, const QString& rest) {
+    emit lineLogged(QString::fromStdString(state_.players[seat].Name) + QStringLiteral("：") +
+                    rest);
+}
+
+void RoundFlow::DealRound() {
+    stop();
+    surface_.Clear();
+    state_.DealHands();
+
+    const QColor& table = TableSurface::TableColour;
+    surface_.FillBox(kCentreLeft, kCentreTop, kCentreRight, kCentreBottom,
+                     TableSurface::CentreColour);
+    // Round off the four corners of the discard area.
+    const int l = kCentreLeft, t = kCentreTop, r = kCentreRight, b = kCentreBottom;
+    surface_.Line(l, t, l + 4, t, table);
+    surface_.Line(l, t, l, t + 4, table);
+    surface_.Point(l + 1, t + 1, table);
+    surface_.Line(r - 4, t, r, t, table);
+    surface_.Line(r, t, r, t + 4, table);
+    surface_.Point(r - 1, t + 1, table);
+    surface_.Line(l, b - 4, l, b, table);
+    surface_.Line(l, b, l + 4, b, table);
+    surface_.Point(l + 1, b - 1, table);
+    surface_.Line(r - 4, b, r, b, table);
+    surface_.Line(r, b - 4, r, b, table);
+    surface_.Point(r - 1, b - 1, table);
+
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        const QPoint at = TableSurface::NamePlace(seat);
+        surface_.DrawShadowText(at.x(), at.y(), state_.players[seat].Name,
+                                TableSurface::NameColour);
+    }
+    for (int k = 0; k < 4; ++k) {
+        surface_.DrawBack(kTopBacksX + kPieceStep * k, kTopBacksY, 1);
+    }
+    for (int k = 0; k < 4; ++k) {
+        surface_.DrawStrip(kLeftStripX, kLeftStripY + kStripStep * k, 4);
+    }
+    for (int k = 0; k < 4; ++k) {
+        surface_.DrawStrip(kRightStripX, kRightStripY + kStripStep * k, 2);
+    }
+    const Hand& hand = state_.players[kHumanSeat].Hand;
+    for (int k = 0; k < 4; ++k) {
+        surface_.Draw(kHandX + kPieceStep * k, kHandY, hand[static_cast<std::size_t>(k)], 1);
+    }
+
+    setButtons(true, false);
+    emit logCleared();
+}
+
+int RoundFlow::HandCellAt(QPointF pos) {
+    if (pos.y() <= kBandTop || pos.y() >= kBandBottom) {
+        return 0;
+    }
+    for (int i = 1; i <= 5; ++i) {
+        const double left = kHandX + kPieceStep * (i - 1);
+        if (pos.x() > left && pos.x() < left + kPieceWidth) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+// --- The human's draw or take ------------------------------------------------------------
+
+void RoundFlow::PressButton(int index) {
+    if (index == 0 ? !drawShown_ : !takeShown_) {
+        return;
+    }
+    setButtons(false, false);
+    seat_ = kHumanSeat;
+    PlayerRecord& me = state_.players[kHumanSeat];
+    if (index == 0) {
+        me.Hand[4] = state_.Wall.GetChess();
+    } else {
+        me.Hand[4] = state_.Wall.Now;
+        surface_.FillBox(state_.DiscardX, state_.DiscardY, state_.DiscardX + kPieceWidth,
+                         state_.DiscardY + kCellHeight, TableSurface::CentreColour);
+        // The human's discard steps forward again into the freed cell, without a wrap test.
+        state_.DiscardX = static_cast<std::int16_t>(state_.DiscardX - GameState::kCellWidth);
+        log(kHumanSeat, QStringLiteral("吃牌→") + Piece(me.Hand[4]));
+    }
+    surface_.Draw(me.DrawX, me.DrawY, me.Hand[4], 1);
+    // The new piece reaches the screen before the hand is judged.
+    schedule(Phase::HumanDrawn, pauses::kEventTurn);
+}
+
+void RoundFlow::HumanDrawnStep() {
+    PlayerRecord& me = state_.players[kHumanSeat];
+    if (!IsWinningHand(me.Hand)) {
+        state_.HumanMayDiscard = true;
+        return;
+    }
+    log(kHumanSeat, QStringLiteral("自摸"));
+    surface_.DrawBanner(me.BannerX, me.BannerY, Banner::SelfDrawn);
+    surface_.RevealHands(state_.players, kHumanSeat);
+    ScoreSelfDrawnWin(state_.players, kHumanSeat);
+    schedule(Phase::CloseRound, pauses::kRoundEnd);
+}
+
+// --- The human's discard and the turn cycle -----------------------------------------------
+
+void RoundFlow::TableReleased(Qt::MouseButton button, QPointF pos) {
+    if (!state_.HumanMayDiscard) {
+        return;
+    }
+    const int slot = HandCellAt(pos);
+    if (slot == 0 || button != Qt::LeftButton) {
+        return;
+    }
+    seat_ = kHumanSeat;
+    HumanDiscard(slot);
+    if (state_.RoundOver) {
+        GameOver();
+        return;
+    }
+    ComputerTurn(2);
+}
+
+void RoundFlow::HumanDiscard(int slot) {
+    PlayerRecord& me = state_.players[kHumanSeat];
+    Hand& hand = me.Hand;
+    const auto s = static_cast<std::size_t>(slot - 1);
+    log(kHumanSeat, QStringLiteral("丟出") + Piece(hand[s]));
+    state_.StepDiscardCell();
+    surface_.FillBox(me.DrawX, me.DrawY, me.DrawX + kPieceWidth, me.DrawY + kCellHeight,
+                     TableSurface::TableColour);
+    state_.Wall.Now = hand[s];
+    hand[s] = EmptySlot;
+    SortHand(hand);
+    for (int k = 0; k < 4; ++k) {
+        surface_.Draw(kHandX + kPieceStep * k, kHandY, hand[static_cast<std::size_t>(k)], 1);
+    }
+    state_.HumanMayDiscard = false;
+    surface_.Draw(state_.DiscardX, state_.DiscardY, state_.Wall.Now, 2);
+    CheckDiscardWin(kHumanSeat);
+}
+
+void RoundFlow::CheckDiscardWin(int discarder) {
+    int winner = 0;
+    for (int seat = 1; seat <= kSeats && winner == 0; ++seat) {
+        if (seat == discarder) {
+            continue;
+        }
+        // A seat that does not win keeps the piece in slot 5 until its own draw or take.
+        Hand& hand = state_.players[seat].Hand;
+        hand[4] = state_.Wall.Now;
+        if (IsWinningHand(hand)) {
+            winner = seat;
+        }
+    }
+    if (winner == 0) {
+        return;
+    }
+    const PlayerRecord& d = state_.players[discarder];
+    const PlayerRecord& w = state_.players[winner];
+    log(discarder, QStringLiteral("放槍"));
+    surface_.DrawBanner(d.BannerX, d.BannerY, Banner::DealtIn);
+    log(winner, QStringLiteral("胡牌"));
+    surface_.DrawBanner(w.BannerX, w.BannerY, Banner::Win);
+    surface_.RevealHands(state_.players, winner);
+    surface_.FillBox(state_.DiscardX, state_.DiscardY, state_.DiscardX + kPieceWidth,
+                     state_.DiscardY + kPieceHeight, TableSurface::CentreColour);
+    state_.RoundOver = true;
+    ScoreDiscardWin(state_.players, winner, discarder);
+}
+
+void RoundFlow::GameOver() {
+    setButtons(false, false);
+    state_.RoundOver = false;
+    schedule(Phase::CloseRound, pauses::kRoundEnd);
+}
+
+void RoundFlow::CloseRoundStep() {
+    state_.NextRoundPending = true;
+    emit leaderboardRequested();
+}
+
+void RoundFlow::WallTest() {
+    if (state_.Wall.GetChess() == NoPiece) {
+        const PlayerRecord& me = state_.players[kHumanSeat];
+        surface_.DrawBanner(me.BannerX, me.BannerY, Banner::Drawn);
+        surface_.RevealHands(state_.players, 0);
+        setButtons(false, false);
+        schedule(Phase::CloseRound, pauses::kRoundEnd);
+        return;
+    }
+    // Put the piece back on top: 摸牌 draws it.
+    state_.Wall.pChess = static_cast<std::int16_t>(state_.Wall.pChess - 1);
+    setButtons(true, true);
+}
+
+// --- A computer seat's turn ---------------------------------------------------------------
+
+void RoundFlow::ComputerTurn(int seat) {
+    seat_ = seat;
+    Hand& hand = state_.players[seat].Hand;
+    if (WantsDiscard(hand, state_.Wall.Now)) {
+        schedule(Phase::ComputerTakes, pauses::kMove);
+        return;
+    }
+    // The step comes before the draw, so an empty wall also moves the cell on.
+    state_.StepDiscardCell();
+    hand[4] = state_.Wall.GetChess();
+    ComputerFifthPiece();
+}
+
+void RoundFlow::ComputerTakesStep() {
+    Hand& hand = state_.players[seat_].Hand;
+    hand[4] = state_.Wall.Now;
+    // The seat's own discard goes into the cell just cleared.
+    surface_.FillBox(state_.DiscardX, state_.DiscardY, state_.DiscardX + kPieceWidth,
+                     state_.DiscardY + kCellHeight, TableSurface::CentreColour);
+    log(seat_, QStringLiteral("吃牌→") + Piece(hand[4]));
+    ComputerFifthPiece();
+}
+
+void RoundFlow::ComputerFifthPiece() {
+    const Hand& hand = state_.players[seat_].Hand;
+    if (hand[4] == NoPiece) {
+        // A drawn game is always bannered at the human's place, whoever found the wall empty.
+        const PlayerRecord& me = state_.players[kHumanSeat];
+        surface_.DrawBanner(me.BannerX, me.BannerY, Banner::Drawn);
+        surface_.RevealHands(state_.players, 0);
+        state_.RoundOver = true;
+        GameOver();
+        return;
+    }
+    ShowComputerFifth(seat_);
+    schedule(Phase::ComputerDrawn, pauses::kMove);
+}
+
+void RoundFlow::ComputerDrawnStep() {
+    PlayerRecord& p = state_.players[seat_];
+    Hand& hand = p.Hand;
+    if (IsWinningHand(hand)) {
+        log(seat_, QStringLiteral("自摸"));
+        surface_.DrawBanner(p.BannerX, p.BannerY, Banner::SelfDrawn);
+        surface_.RevealHands(state_.players, seat_);
+        state_.RoundOver = true;
+        ScoreSelfDrawnWin(state_.players, seat_);
+        state_.NextRoundPending = true;
+        emit leaderboardRequested();
+        GameOver();
+        return;
+    }
+    SortHand(hand);
+    const auto r = static_cast<std::size_t>(ChooseDiscard(hand, state_.random) - 1);
+    state_.Wall.Now = hand[r];
+    log(seat_, QStringLiteral("丟出") + Piece(state_.Wall.Now));
+    hand[r] = EmptySlot;
+    SortHand(hand);
+    EraseComputerFifth(seat_);
+    schedule(Phase::ComputerDiscarded, pauses::kMove);
+}
+
+void RoundFlow::ComputerDiscardedStep() {
+    surface_.Draw(state_.DiscardX, state_.DiscardY, state_.Wall.Now, 2);
+    schedule(Phase::DiscardShown, pauses::kMove);
+}
+
+void RoundFlow::DiscardShownStep() {
+    CheckDiscardWin(seat_);
+    if (state_.RoundOver) {
+        GameOver();
+        return;
+    }
+    if (seat_ < kSeats) {
+        ComputerTurn(seat_ + 1);
+        return;
+    }
+    WallTest();
+}
+
+void RoundFlow::ShowComputerFifth(int seat) {
+    switch (seat) {
+    case 2:
+        surface_.DrawStrip(kRightStripX, kRightFifthY, 2);
+        break;
+    case 3: {
+        const PlayerRecord& p = state_.players[3];
+        surface_.DrawBack(p.DrawX, p.DrawY, 1);
+        break;
+    }
+    default:
+        surface_.DrawStrip(kLeftStripX, kLeftFifthY, 4);
+        break;
+    }
+}
+
+void RoundFlow::EraseComputerFifth(int seat) {
+    const QColor& table = TableSurface::TableColour;
+    switch (seat) {
+    case 2:
+        surface_.FillBox(kRightStripX, kRightFifthY, kRightStripX + kStripWidth,
+                         kRightFifthY + kStripHeight, table);
+        break;
+    case 3: {
+        // The box of the default place (190, 5), as the table lays it out.
+        const int x = 190, y = kTopBacksY;
+        surface_.FillBox(x, y, x + kTopFifthWidth, y + kTopFifthHeight, table);
+        break;
+    }
+    default:
+        surface_.FillBox(kLeftStripX, kLeftFifthY, kLeftStripX + kStripWidth,
+                         kLeftFifthY + kStripHeight, table);
+        break;
+    }
+}

@@ -1,0 +1,809 @@
+// Whole rounds played through the main window from stacked walls, with the pauses run by the
+// test: the log, the tallies, the buttons, the leaderboard and the pixels of the table.
+#include "mahjong/dialogs/topform.h"
+#include "mahjong/table/mainform.h"
+#include "mahjong/table/pauses.h"
+#include "mahjong/table/table_view.h"
+#include "mahjong/table/tests/wall_builder.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <memory>
+#include <numeric>
+
+using namespace std::chrono_literals;
+using Banner = TableSurface::Banner;
+using Phase = RoundFlow::Phase;
+
+struct BannerAt {
+    Banner banner;
+    QPoint at;
+};
+// A discard cell and the piece it shows face up; NoPiece for a cleared cell.
+struct CellAt {
+    QPoint at;
+    PieceCode piece;
+};
+using Banners = QList<BannerAt>;
+using Cells = QList<CellAt>;
+using Ints = QList<int>;
+Q_DECLARE_METATYPE(Banners)
+Q_DECLARE_METATYPE(Cells)
+Q_DECLARE_METATYPE(WallBuilder)
+
+namespace {
+
+// The human never wins with any fifth piece; seats 2 to 4 never take, never win and always give
+// back the piece they drew. Every discard lands in a new cell, and the 16 draws run the wall dry.
+WallBuilder QuietWall() {
+    return WallBuilder()
+        .seat(1, "硨象包卒")
+        .seat(2, "仕仕傌傌")
+        .seat(3, "相相炮炮")
+        .seat(4, "士士車車")
+        .draws("兵帥硨將卒兵象馬兵卒包馬兵卒兵卒");
+}
+
+// As QuietWall, but seat 2 holds a pawn and takes the human's 兵, then gives back its lone 傌.
+WallBuilder SeatTwoTakesWall() {
+    return WallBuilder()
+        .seat(1, "硨象包卒")
+        .seat(2, "仕仕傌兵")
+        .seat(3, "相相炮炮")
+        .seat(4, "士士車車")
+        .draws("兵帥將");
+}
+
+// The human draws 兵 and gives it back: seats 3 and 4 both win on it, seat 2 does not.
+WallBuilder TieBreakWall() {
+    return WallBuilder()
+        .seat(1, "硨象包卒")
+        .seat(2, "士士象卒")
+        .seat(3, "帥仕相兵")
+        .seat(4, "馬車包兵")
+        .draws("兵");
+}
+
+// The human gives back a 卒 nobody wants; seat 2 draws 士 and wins.
+WallBuilder SeatTwoSelfDrawnWall() {
+    return WallBuilder()
+        .seat(1, "硨象包卒")
+        .seat(2, "帥仕相士")
+        .seat(3, "傌傌炮炮")
+        .seat(4, "馬馬車車")
+        .draws("卒士");
+}
+
+WallBuilder HumanSelfDrawnWall() {
+    return WallBuilder().seat(1, "硨傌炮兵").draws("兵");
+}
+
+// Where a seat's slot k (1 to 5) shows when the hands are revealed.
+QPoint RevealPlace(int seat, int k) {
+    switch (seat) {
+    case 1:
+        return {190 + 51 * (k - 1), 420};
+    case 2:
+        return {582, 265 - 57 * (k - 1)};
+    case 3:
+        return {190 + 51 * (k - 1), 5};
+    default:
+        return {2, 140 + 57 * (k - 1)};
+    }
+}
+
+QPoint CellCentre(int slot) {
+    return {190 + 51 * (slot - 1) + 25, 450};
+}
+
+// One table in a window, dealt from a stacked wall, with the pauses in the test's hand.
+class Table {
+public:
+    explicit Table(const WallBuilder& wall) {
+        auto pacer = std::make_unique<ManualPacer>();
+        pacer_ = pacer.get();
+        form_ = std::make_unique<MainForm>(RandomStream(20240601), std::move(pacer));
+        form_->state().Wall.StackNextShuffle(wall.build());
+        form_->show();
+        form_->DealRound();
+    }
+
+    MainForm& form() { return *form_; }
+    GameState& state() { return form_->state(); }
+    RoundFlow& flow() { return form_->flow(); }
+    ManualPacer& pacer() { return *pacer_; }
+
+    // Plays one move as the user makes it ("摸牌", "吃牌", or "丟k" for the piece in cell k),
+    // then lets the round run on up to the human's next move or the close of the round.
+    bool play(const QString& move) {
+        if (move == QStringLiteral("摸牌") || move == QStringLiteral("吃牌")) {
+            QPushButton* button = form_->Command1(move == QStringLiteral("摸牌") ? 0 : 1);
+            if (!button->isVisible()) {
+                return false;
+            }
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else if (move.startsWith(QStringLiteral("丟"))) {
+            release(CellCentre(move.mid(1).toInt()));
+        } else {
+            return false;
+        }
+        runUpToClose();
+        return true;
+    }
+
+    // Runs pending steps, but not the one that opens the leaderboard.
+    void runUpToClose() {
+        while (pacer_->isPending() && flow().phase() != Phase::CloseRound) {
+            pacer_->runNext();
+        }
+    }
+
+    // Runs pending steps until the flow reaches `phase` in `seat`'s turn; false if it never does.
+    bool runUntil(Phase phase, int seat) {
+        while (!(flow().phase() == phase && flow().turnSeat() == seat)) {
+            if (!pacer_->runNext()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void release(QPoint tablePos, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(form_->Pic1(), button, {}, form_->Pic1()->origin() + tablePos);
+    }
+
+    QStringList log() const {
+        QStringList lines;
+        for (int i = 0; i < form_->List1()->count(); ++i) {
+            lines << form_->List1()->item(i)->text();
+        }
+        return lines;
+    }
+
+    Ints scores() {
+        return tally([](const PlayerRecord& p) { return int{p.Score}; });
+    }
+    Ints selfDrawn() {
+        return tally([](const PlayerRecord& p) { return int{p.SelfDrawnCount}; });
+    }
+    Ints wins() {
+        return tally([](const PlayerRecord& p) { return int{p.WinCount}; });
+    }
+    Ints dealIns() {
+        return tally([](const PlayerRecord& p) { return int{p.DealInCount}; });
+    }
+
+    // What the table shows inside `rect` (table pixels).
+    QImage region(QRect rect) const { return Region(form_->surface(), rect); }
+
+    static QImage Region(const TableSurface& surface, QRect rect) {
+        const qreal dpr = surface.devicePixelRatio();
+        return surface.image().copy(
+            QRect((QPointF(rect.topLeft()) * dpr).toPoint(), (QSizeF(rect.size()) * dpr).toSize()));
+    }
+
+    // A fresh surface of the same density, cleared to `background`, on which the reference
+    // for one cell is painted.
+    template <typename PaintFn>
+    bool shows(QRect rect, const QColor& background, PaintFn paint) const {
+        TableSurface ref(form_->surface().devicePixelRatio());
+        ref.FillBox(rect.left(), rect.top(), rect.right(), rect.bottom(), background);
+        paint(ref);
+        return region(rect) == Region(ref, rect);
+    }
+
+    bool showsPiece(QPoint at, PieceCode piece, int style, const QColor& background) const {
+        return shows(QRect(at, TableSurface::kPieceSize), background,
+                     [&](TableSurface& s) { s.Draw(at.x(), at.y(), piece, style); });
+    }
+    bool showsCell(const CellAt& cell) const {
+        if (cell.piece == NoPiece) {
+            return shows(QRect(cell.at, QSize(51, 57)), TableSurface::CentreColour,
+                         [](TableSurface&) {});
+        }
+        return showsPiece(cell.at, cell.piece, 2, TableSurface::CentreColour);
+    }
+    bool showsBanner(const BannerAt& b) const {
+        return shows(QRect(b.at, TableSurface::kBannerSize), TableSurface::TableColour,
+                     [&](TableSurface& s) { s.DrawBanner(b.at.x(), b.at.y(), b.banner); });
+    }
+    bool showsName(int seat) {
+        const QPoint at = TableSurface::NamePlace(seat);
+        const std::string name = state().players[seat].Name;
+        return shows(QRect(at, TableSurface::kNameField + QSize(1, 1)), TableSurface::TableColour,
+                     [&](TableSurface& s) {
+                         s.DrawShadowText(at.x(), at.y(), name, TableSurface::NameColour);
+                     });
+    }
+
+    // Every hand face up at its reveal place, the winner's with five pieces.
+    bool showsRevealedHands(int winner) {
+        for (int seat = 1; seat <= kSeats; ++seat) {
+            const Hand& hand = state().players[seat].Hand;
+            for (int k = 1; k <= (seat == winner ? 5 : 4); ++k) {
+                if (!showsPiece(RevealPlace(seat, k), hand[static_cast<std::size_t>(k - 1)], 0,
+                                TableSurface::TableColour)) {
+                    qWarning("seat %d slot %d not revealed", seat, k);
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    QPoint discardCell() { return {state().DiscardX, state().DiscardY}; }
+
+private:
+    template <typename Fn> Ints tally(Fn fn) {
+        Ints v;
+        for (int seat = 1; seat <= kSeats; ++seat) {
+            v << fn(state().players[seat]);
+        }
+        return v;
+    }
+
+    std::unique_ptr<MainForm> form_;
+    ManualPacer* pacer_ = nullptr;
+};
+
+QStringList Repeat(const QStringList& moves, int times) {
+    QStringList all;
+    for (int i = 0; i < times; ++i) {
+        all << moves;
+    }
+    return all;
+}
+
+} // namespace
+
+class TestRoundFlow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundEnds_data();
+    void roundEnds();
+    void handBandHitTest_data();
+    void handBandHitTest();
+    void humanTakeLandsInFreedCell();
+    void computerTakeLandsInFreedCell();
+    void computerFifthPieceShownThenPutAway_data();
+    void computerFifthPieceShownThenPutAway();
+    void newDealDuringPauseEndsTheCycle_data();
+    void newDealDuringPauseEndsTheCycle();
+    void dealPaintsOpeningTable();
+    void leaderboardFromMenuDuringRoundEndBecomesEndOfRound_data();
+    void leaderboardFromMenuDuringRoundEndBecomesEndOfRound();
+    void leaderboardFromMenuReturnsToTheRound();
+    void closeRequestIsRefused();
+    void timerPacerRunsOnceUnlessStopped();
+    void windowClosedDuringPauseEndsCleanly();
+    void windowLayout();
+};
+
+void TestRoundFlow::roundEnds_data() {
+    QTest::addColumn<WallBuilder>("wall");
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<Ints>("scores");
+    QTest::addColumn<Ints>("selfDrawn");
+    QTest::addColumn<Ints>("wins");
+    QTest::addColumn<Ints>("dealIns");
+    QTest::addColumn<Banners>("banners");
+    QTest::addColumn<int>("winner"); // 0: every hand revealed with four pieces
+    QTest::addColumn<Cells>("cells");
+    QTest::addColumn<QPoint>("discardCell");
+    QTest::addColumn<Ints>("slot5"); // slot 5 of seats 1 to 4 at the end; empty: not checked
+    QTest::addColumn<bool>("leaderboardBeforePause");
+
+    QTest::newRow("human self-drawn win")
+        << HumanSelfDrawnWall() << QStringList{"摸牌"} << QStringList{"Mirabo：自摸"}
+        << Ints{160, 80, 80, 80} << Ints{1, 0, 0, 0} << Ints{0, 0, 0, 0} << Ints{0, 0, 0, 0}
+        << Banners{{Banner::SelfDrawn, {255, 345}}} << 1 << Cells{} << QPoint(138, 152)
+        << Ints{7, 33, 33, 33} << false;
+
+    QTest::newRow("win on the human's discard, lowest seat wins")
+        << TieBreakWall() << QStringList{"摸牌", "丟5"}
+        << QStringList{"Mirabo：丟出兵", "Mirabo：放槍", "電子計算機：胡牌"}
+        << Ints{90, 100, 110, 100} << Ints{0, 0, 0, 0} << Ints{0, 0, 1, 0} << Ints{1, 0, 0, 0}
+        << Banners{{Banner::DealtIn, {255, 345}}, {Banner::Win, {255, 80}}} << 3
+        << Cells{{{189, 152}, NoPiece}}
+        << QPoint(189, 152)
+        // Seat 2 was offered the piece and keeps it; seat 4 after the winner is not written.
+        << Ints{33, 7, 7, 33} << false;
+
+    QTest::newRow("computer self-drawn win")
+        << SeatTwoSelfDrawnWall() << QStringList{"摸牌", "丟5"}
+        << QStringList{"Mirabo：丟出卒", "電腦：自摸"} << Ints{80, 160, 80, 80} << Ints{0, 1, 0, 0}
+        << Ints{0, 0, 0, 0} << Ints{0, 0, 0, 0} << Banners{{Banner::SelfDrawn, {450, 210}}} << 2
+        << Cells{{{189, 152}, 14}} << QPoint(240, 152) << Ints{} << true;
+
+    QTest::newRow("wall runs out in a computer's draw")
+        << QuietWall() << Repeat({"摸牌", "丟5"}, 4)
+        << QStringList{"Mirabo：丟出兵", "電腦：丟出帥", "電子計算機：丟出硨", "終端機：丟出將",
+                       "Mirabo：丟出卒", "電腦：丟出兵", "電子計算機：丟出象", "終端機：丟出馬",
+                       "Mirabo：丟出兵", "電腦：丟出卒", "電子計算機：丟出包", "終端機：丟出馬",
+                       "Mirabo：丟出兵", "電腦：丟出卒", "電子計算機：丟出兵"}
+        << Ints{100, 100, 100, 100} << Ints{0, 0, 0, 0} << Ints{0, 0, 0, 0} << Ints{0, 0, 0, 0}
+        << Banners{{Banner::Drawn, {255, 345}}} << 0
+        << Cells{{{189, 152}, 7}, {{189, 212}, 7}, {{393, 272}, 7}}
+        // Seat 4 stepped on past the last cell before it found the wall empty.
+        << QPoint(189, 332) << Ints{} << false;
+
+    QTest::newRow("wall runs out in the empty-wall test")
+        << QuietWall() << QStringList{"摸牌", "丟5", "吃牌", "丟5", "摸牌", "丟5", "摸牌", "丟5"}
+        << QStringList{"Mirabo：丟出兵",     "電腦：丟出帥",       "電子計算機：丟出硨",
+                       "終端機：丟出將",     "Mirabo：吃牌→將",    "Mirabo：丟出將",
+                       "電腦：丟出卒",       "電子計算機：丟出兵", "終端機：丟出象",
+                       "Mirabo：丟出馬",     "電腦：丟出兵",       "電子計算機：丟出卒",
+                       "終端機：丟出包",     "Mirabo：丟出馬",     "電腦：丟出兵",
+                       "電子計算機：丟出卒", "終端機：丟出兵"}
+        << Ints{100, 100, 100, 100} << Ints{0, 0, 0, 0} << Ints{0, 0, 0, 0} << Ints{0, 0, 0, 0}
+        << Banners{{Banner::Drawn, {255, 345}}} << 0 << Cells{{{342, 152}, 8}, {{393, 272}, 7}}
+        << QPoint(393, 272) << Ints{} << false;
+}
+
+void TestRoundFlow::roundEnds() {
+    QFETCH(WallBuilder, wall);
+    QFETCH(QStringList, moves);
+    QFETCH(QStringList, log);
+    QFETCH(Ints, scores);
+    QFETCH(Ints, selfDrawn);
+    QFETCH(Ints, wins);
+    QFETCH(Ints, dealIns);
+    QFETCH(Banners, banners);
+    QFETCH(int, winner);
+    QFETCH(Cells, cells);
+    QFETCH(QPoint, discardCell);
+    QFETCH(Ints, slot5);
+    QFETCH(bool, leaderboardBeforePause);
+
+    Table t(wall);
+    for (const QString& move : moves) {
+        QVERIFY2(t.play(move), qPrintable(move));
+    }
+
+    // The round has ended; the leaderboard waits for the round-end pause.
+    QCOMPARE(t.flow().phase(), Phase::CloseRound);
+    QCOMPARE(t.pacer().pendingWait(), pauses::kRoundEnd);
+    QCOMPARE(t.form().leaderboard() != nullptr, leaderboardBeforePause);
+    QVERIFY(!t.form().Command1(0)->isVisible());
+    QVERIFY(!t.form().Command1(1)->isVisible());
+    QVERIFY(!t.state().RoundOver);
+    QVERIFY(!t.state().HumanMayDiscard);
+
+    QCOMPARE(t.log(), log);
+    QCOMPARE(t.form().List1()->currentRow(), log.size() - 1);
+    QCOMPARE(t.scores(), scores);
+    QCOMPARE(std::accumulate(scores.begin(), scores.end(), 0), 400);
+    QCOMPARE(t.selfDrawn(), selfDrawn);
+    QCOMPARE(t.wins(), wins);
+    QCOMPARE(t.dealIns(), dealIns);
+    for (const BannerAt& b : banners) {
+        QVERIFY2(t.showsBanner(b),
+                 qPrintable(QStringLiteral("banner at %1, %2").arg(b.at.x()).arg(b.at.y())));
+    }
+    QVERIFY(t.showsRevealedHands(winner));
+    for (const CellAt& c : cells) {
+        QVERIFY2(t.showsCell(c),
+                 qPrintable(QStringLiteral("cell %1, %2").arg(c.at.x()).arg(c.at.y())));
+    }
+    QCOMPARE(t.discardCell(), discardCell);
+    for (int seat = 1; seat <= slot5.size(); ++seat) {
+        QCOMPARE(int{t.state().players[seat].Hand[4]}, slot5[seat - 1]);
+    }
+
+    TopForm* before = t.form().leaderboard();
+    QVERIFY(t.pacer().runNext());
+    QVERIFY(!t.pacer().isPending());
+    TopForm* board = t.form().leaderboard();
+    QVERIFY(board);
+    if (before) {
+        QCOMPARE(board, before); // opened by the win, brought up again by the round end
+    }
+    QVERIFY(t.state().NextRoundPending);
+    QVERIFY(!t.form().isEnabled());
+    QVERIFY(board->isVisible());
+    QVERIFY(board->isEnabled());
+    QCOMPARE(board->windowHandle()->transientParent(), t.form().windowHandle());
+    QCOMPARE(board->Command1()->text(), QStringLiteral("下一局"));
+
+    // 下一局 deals the next round while the leaderboard still shows, then closes it.
+    QTest::mouseClick(board->Command1(), Qt::LeftButton);
+    QVERIFY(!t.state().NextRoundPending);
+    QVERIFY(t.form().isEnabled());
+    QVERIFY(!t.form().leaderboard());
+    QVERIFY(t.log().isEmpty());
+    QVERIFY(t.form().Command1(0)->isVisible());
+    QVERIFY(!t.form().Command1(1)->isVisible());
+    QCOMPARE(int{t.state().Wall.pChess}, 17);
+    QCOMPARE(t.scores(), scores);
+    QCOMPARE(t.selfDrawn(), selfDrawn);
+}
+
+void TestRoundFlow::handBandHitTest_data() {
+    QTest::addColumn<bool>("drawFirst");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("line"); // empty: nothing is discarded
+
+    // After 摸牌 the cells hold 硨 象 包 卒 and the drawn 兵.
+    const auto L = Qt::LeftButton;
+    QTest::newRow("edge x 190") << true << L << QPoint(190, 450) << QString();
+    QTest::newRow("edge x 241") << true << L << QPoint(241, 450) << QString();
+    QTest::newRow("edge x 292") << true << L << QPoint(292, 450) << QString();
+    QTest::newRow("edge x 343") << true << L << QPoint(343, 450) << QString();
+    QTest::newRow("edge x 394") << true << L << QPoint(394, 450) << QString();
+    QTest::newRow("edge x 445") << true << L << QPoint(445, 450) << QString();
+    QTest::newRow("edge y 420") << true << L << QPoint(310, 420) << QString();
+    QTest::newRow("edge y 513") << true << L << QPoint(310, 513) << QString();
+    QTest::newRow("right button") << true << Qt::RightButton << QPoint(310, 450) << QString();
+    QTest::newRow("before the draw") << false << L << QPoint(310, 450) << QString();
+    QTest::newRow("first cell, top left") << true << L << QPoint(191, 421) << "Mirabo：丟出硨";
+    QTest::newRow("under the third piece") << true << L << QPoint(310, 500) << "Mirabo：丟出包";
+    QTest::newRow("fifth cell, bottom right") << true << L << QPoint(444, 512) << "Mirabo：丟出兵";
+}
+
+void TestRoundFlow::handBandHitTest() {
+    QFETCH(bool, drawFirst);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, at);
+    QFETCH(QString, line);
+
+    Table t(QuietWall());
+    if (drawFirst) {
+        QVERIFY(t.play(QStringLiteral("摸牌")));
+        QVERIFY(t.state().HumanMayDiscard);
+    }
+    t.release(at, button);
+    if (line.isEmpty()) {
+        QVERIFY(t.log().isEmpty());
+        QCOMPARE(t.state().HumanMayDiscard, drawFirst);
+        QVERIFY(!t.pacer().isPending());
+    } else {
+        QCOMPARE(t.log().value(0), line);
+        QVERIFY(!t.state().HumanMayDiscard);
+    }
+}
+
+void TestRoundFlow::humanTakeLandsInFreedCell() {
+    Table t(QuietWall());
+    QVERIFY(t.play("摸牌"));
+    QVERIFY(t.play("丟5"));
+    // Seat 4 gave back 將 into the fourth cell; both buttons are offered.
+    QVERIFY(t.form().Command1(0)->isVisible());
+    QVERIFY(t.form().Command1(1)->isVisible());
+    QVERIFY(t.showsCell({{342, 152}, 8}));
+    QCOMPARE(int{t.state().Wall.pChess}, 21);
+
+    QTest::mouseClick(t.form().Command1(1), Qt::LeftButton);
+    QCOMPARE(t.log().last(), QStringLiteral("Mirabo：吃牌→將"));
+    QVERIFY(t.showsCell({{342, 152}, NoPiece}));
+    QVERIFY(t.showsPiece({394, 420}, 8, 1, TableSurface::TableColour));
+    QCOMPARE(t.discardCell(), QPoint(291, 152));
+    QCOMPARE(int{t.state().Wall.pChess}, 21); // nothing drawn
+    QCOMPARE(t.pacer().pendingWait(), pauses::kEventTurn);
+    t.runUpToClose();
+    QVERIFY(t.state().HumanMayDiscard);
+
+    QVERIFY(t.play("丟5"));
+    QCOMPARE(t.log().mid(5, 2), (QStringList{"Mirabo：丟出將", "電腦：丟出卒"}));
+    QVERIFY(t.showsCell({{342, 152}, 8}));
+    QVERIFY(t.showsCell({{393, 152}, 14}));
+    // The fifth place is empty again and the kept four stand where they were.
+    QVERIFY(t.shows(QRect(394, 420, 51, 57), TableSurface::TableColour, [](TableSurface&) {}));
+    QVERIFY(t.showsPiece({190, 420}, 4, 1, TableSurface::TableColour));
+}
+
+void TestRoundFlow::computerTakeLandsInFreedCell() {
+    Table t(SeatTwoTakesWall());
+    QVERIFY(t.play("摸牌"));
+    t.pacer().clearWaits();
+    QVERIFY(t.play("丟5"));
+
+    QCOMPARE(t.log(), (QStringList{"Mirabo：丟出兵", "電腦：吃牌→兵", "電腦：丟出傌",
+                                   "電子計算機：丟出帥", "終端機：丟出將"}));
+    // Seat 2's discard went into the cell of the piece it took; the others drew and moved on.
+    QVERIFY(t.showsCell({{189, 152}, 5}));
+    QVERIFY(t.showsCell({{240, 152}, 1}));
+    QVERIFY(t.showsCell({{291, 152}, 8}));
+    QCOMPARE(t.discardCell(), QPoint(291, 152));
+    const Hand& two = t.state().players[2].Hand;
+    QCOMPARE(QList<int>(two.begin(), two.begin() + 4), (Ints{2, 2, 7, 7}));
+    // A take waits four times, a draw three.
+    QCOMPARE(t.pacer().waits(), std::vector<std::chrono::milliseconds>(10, pauses::kMove));
+    // Every fifth piece was put away again.
+    QVERIFY(t.shows(QRect(605, 132, 21, 48), TableSurface::TableColour, [](TableSurface&) {}));
+    QVERIFY(t.shows(QRect(10, 270, 21, 48), TableSurface::TableColour, [](TableSurface&) {}));
+    QVERIFY(t.form().Command1(0)->isVisible());
+    QVERIFY(t.form().Command1(1)->isVisible());
+}
+
+void TestRoundFlow::computerFifthPieceShownThenPutAway_data() {
+    QTest::addColumn<int>("seat");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("right seat, a strip above the four") << 2 << QRect(605, 132, 21, 48);
+    QTest::newRow("top seat, a back left of the four") << 3 << QRect(190, 5, 51, 57);
+    QTest::newRow("left seat, a strip below the four") << 4 << QRect(10, 270, 21, 48);
+}
+
+void TestRoundFlow::computerFifthPieceShownThenPutAway() {
+    QFETCH(int, seat);
+    QFETCH(QRect, place);
+
+    Table t(QuietWall());
+    QVERIFY(t.play("摸牌"));
+    t.release(CellCentre(5));
+    QVERIFY(t.runUntil(Phase::ComputerDrawn, seat));
+    QVERIFY(t.shows(place, TableSurface::TableColour, [&](TableSurface& s) {
+        if (seat == 3) {
+            s.DrawBack(place.x(), place.y(), 1);
+        } else {
+            s.DrawStrip(place.x(), place.y(), seat);
+        }
+    }));
+    QVERIFY(t.runUntil(Phase::ComputerDiscarded, seat));
+    QVERIFY(t.shows(place, TableSurface::TableColour, [](TableSurface&) {}));
+}
+
+void TestRoundFlow::newDealDuringPauseEndsTheCycle_data() {
+    QTest::addColumn<WallBuilder>("wall");
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<RoundFlow::Phase>("phase");
+    QTest::addColumn<int>("seat");
+    QTest::addColumn<bool>("fromLeaderboard"); // 下一局 of the open leaderboard, else 開新棋局
+
+    const QStringList cycle{"摸牌", "丟5"};
+    QTest::newRow("human's draw") << QuietWall() << QStringList{"摸牌"} << Phase::HumanDrawn << 1
+                                  << false;
+    QTest::newRow("computer takes")
+        << SeatTwoTakesWall() << cycle << Phase::ComputerTakes << 2 << false;
+    QTest::newRow("computer's fifth piece shown")
+        << QuietWall() << cycle << Phase::ComputerDrawn << 2 << false;
+    QTest::newRow("computer's discard chosen")
+        << QuietWall() << cycle << Phase::ComputerDiscarded << 3 << false;
+    QTest::newRow("computer's discard on the table")
+        << QuietWall() << cycle << Phase::DiscardShown << 4 << false;
+    QTest::newRow("round-end pause after a drawn game")
+        << QuietWall() << Repeat(cycle, 4) << Phase::CloseRound << 4 << false;
+    QTest::newRow("round-end pause after the human's win")
+        << HumanSelfDrawnWall() << QStringList{"摸牌"} << Phase::CloseRound << 1 << false;
+    QTest::newRow("round-end pause after a computer's win")
+        << SeatTwoSelfDrawnWall() << cycle << Phase::CloseRound << 2 << true;
+}
+
+void TestRoundFlow::newDealDuringPauseEndsTheCycle() {
+    QFETCH(WallBuilder, wall);
+    QFETCH(QStringList, moves);
+    QFETCH(RoundFlow::Phase, phase);
+    QFETCH(int, seat);
+    QFETCH(bool, fromLeaderboard);
+
+    Table t(wall);
+    for (int i = 0; i + 1 < moves.size(); ++i) {
+        QVERIFY(t.play(moves[i]));
+    }
+    // The last move is made by hand and the round stopped at the wanted step.
+    const QString last = moves.last();
+    if (last.startsWith(QStringLiteral("丟"))) {
+        t.release(CellCentre(last.mid(1).toInt()));
+    } else {
+        QTest::mouseClick(t.form().Command1(0), Qt::LeftButton);
+    }
+    QVERIFY(t.runUntil(phase, seat));
+
+    if (fromLeaderboard) {
+        QVERIFY(t.form().leaderboard());
+        QTest::mouseClick(t.form().leaderboard()->Command1(), Qt::LeftButton);
+    } else {
+        QVERIFY(t.form().isEnabled()); // the menu is live during the pause
+        t.form().newGameAction()->trigger();
+    }
+
+    const QImage dealt = t.form().surface().image().copy();
+    QVERIFY(!t.pacer().isPending());
+    QCOMPARE(t.flow().phase(), Phase::Idle);
+    QCOMPARE(t.pacer().runAll(), 0);
+    QCOMPARE(t.form().surface().image(), dealt);
+    QVERIFY(t.log().isEmpty());
+    QVERIFY(t.form().Command1(0)->isVisible());
+    QVERIFY(!t.form().Command1(1)->isVisible());
+    QVERIFY(!t.state().NextRoundPending);
+    QVERIFY(!t.state().RoundOver);
+    QVERIFY(!t.form().leaderboard());
+    QVERIFY(t.form().isEnabled());
+    QCOMPARE(int{t.state().Wall.pChess}, 17);
+    for (int s = 1; s <= kSeats; ++s) {
+        QCOMPARE(t.state().players[s].Hand[4], EmptySlot);
+    }
+    const Ints after = t.scores();
+    QCOMPARE(std::accumulate(after.begin(), after.end(), 0), 400);
+}
+
+void TestRoundFlow::dealPaintsOpeningTable() {
+    Table t(QuietWall());
+    t.state().players[1].Score = 130; // a deal leaves scores alone
+    t.state().players[2].Score = 70;
+    t.state().players[3].Name = "甲乙丙丁戊己"; // cut to five characters on the table
+    t.form().newGameAction()->trigger();
+
+    QCOMPARE(t.scores(), (Ints{130, 70, 100, 100}));
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        QVERIFY2(t.showsName(seat), qPrintable(QString::number(seat)));
+    }
+    for (int k = 0; k < 4; ++k) {
+        const QPoint back(250 + 51 * k, 5);
+        QVERIFY(t.shows(QRect(back, TableSurface::kPieceSize), TableSurface::TableColour,
+                        [&](TableSurface& s) { s.DrawBack(back.x(), back.y(), 1); }));
+    }
+    // The side strips overlap one another, each painted over the one above it.
+    QVERIFY(t.shows(QRect(10, 140, 21, 123), TableSurface::TableColour, [](TableSurface& s) {
+        for (int k = 0; k < 4; ++k) {
+            s.DrawStrip(10, 140 + 25 * k, 4);
+        }
+    }));
+    QVERIFY(t.shows(QRect(605, 190, 21, 123), TableSurface::TableColour, [](TableSurface& s) {
+        for (int k = 0; k < 4; ++k) {
+            s.DrawStrip(605, 190 + 25 * k, 2);
+        }
+    }));
+    const Hand& hand = t.state().players[1].Hand;
+    for (int k = 0; k < 4; ++k) {
+        QVERIFY(t.showsPiece({190 + 51 * k, 420}, hand[static_cast<std::size_t>(k)], 1,
+                             TableSurface::TableColour));
+    }
+    const QImage& img = t.form().surface().image();
+    const auto at = [&](int x, int y) {
+        const qreal dpr = img.devicePixelRatio();
+        return QColor(img.pixel(int(x * dpr), int(y * dpr)));
+    };
+    QCOMPARE(at(300, 240), TableSurface::CentreColour);
+    QCOMPARE(at(446, 331), TableSurface::TableColour);
+    QCOMPARE(at(186, 149), TableSurface::TableColour);
+    QCOMPARE(at(187, 150), TableSurface::TableColour);
+    QCOMPARE(at(188, 151), TableSurface::CentreColour);
+    QCOMPARE(at(445, 330), TableSurface::TableColour);
+    QCOMPARE(at(185, 240), TableSurface::TableColour);
+    QVERIFY(t.form().List1()->isVisible());
+    QVERIFY(t.form().Command1(0)->isVisible());
+    QVERIFY(!t.form().Command1(1)->isVisible());
+}
+
+void TestRoundFlow::leaderboardFromMenuDuringRoundEndBecomesEndOfRound_data() {
+    QTest::addColumn<WallBuilder>("wall");
+    QTest::addColumn<RoundFlow::Phase>("phase");
+    QTest::addColumn<int>("seat");
+    QTest::addColumn<QString>("leader");
+    // Opened before seat 2 wins: the rows change under it.
+    QTest::newRow("computer's pause before its win")
+        << SeatTwoSelfDrawnWall() << Phase::ComputerDrawn << 2 << QStringLiteral("電腦");
+    QTest::newRow("round-end pause after a discard win")
+        << TieBreakWall() << Phase::CloseRound << 1 << QStringLiteral("電子計算機");
+}
+
+void TestRoundFlow::leaderboardFromMenuDuringRoundEndBecomesEndOfRound() {
+    QFETCH(WallBuilder, wall);
+    QFETCH(RoundFlow::Phase, phase);
+    QFETCH(int, seat);
+    QFETCH(QString, leader);
+
+    Table t(wall);
+    QVERIFY(t.play("摸牌"));
+    t.release(CellCentre(5));
+    QVERIFY(t.runUntil(phase, seat));
+
+    t.form().gameTopAction()->trigger();
+    TopForm* board = t.form().leaderboard();
+    QVERIFY(board);
+    QCOMPARE(board->Command1()->text(), QStringLiteral("確定"));
+    QVERIFY(!t.form().isEnabled());
+
+    QCOMPARE(t.pacer().runAll(), phase == Phase::CloseRound ? 1 : 2);
+    QCOMPARE(t.form().leaderboard(), board);
+    QCOMPARE(board->Command1()->text(), QStringLiteral("下一局"));
+    QCOMPARE(board->ListView1()->topLevelItem(0)->text(0), leader);
+    QVERIFY(t.state().NextRoundPending);
+}
+
+void TestRoundFlow::leaderboardFromMenuReturnsToTheRound() {
+    Table t(QuietWall());
+    QVERIFY(t.play("摸牌"));
+    const QStringList log = t.log();
+    const Hand hand = t.state().players[1].Hand;
+
+    t.form().gameTopAction()->trigger();
+    TopForm* board = t.form().leaderboard();
+    QVERIFY(board);
+    QCOMPARE(board->Command1()->text(), QStringLiteral("確定"));
+    QVERIFY(!t.form().isEnabled());
+    QTest::mouseClick(board->Command1(), Qt::LeftButton);
+
+    QVERIFY(!t.form().leaderboard());
+    QVERIFY(t.form().isEnabled());
+    QVERIFY(!t.state().NextRoundPending);
+    QCOMPARE(t.state().players[1].Hand, hand);
+    QCOMPARE(t.log(), log);
+    QVERIFY(t.state().HumanMayDiscard);
+}
+
+void TestRoundFlow::closeRequestIsRefused() {
+    Table t(QuietWall());
+    QSignalSpy requests(&t.form(), &MainForm::closeRequested);
+    QVERIFY(!t.form().close());
+    QVERIFY(t.form().isVisible());
+    QVERIFY(!t.form().isEnabled());
+    QVERIFY(t.state().Quitting);
+    QCOMPARE(requests.count(), 1);
+}
+
+void TestRoundFlow::timerPacerRunsOnceUnlessStopped() {
+    TimerPacer pacer;
+    int runs = 0;
+    pacer.setStep([&runs] { ++runs; });
+    pacer.start(0ms);
+    QVERIFY(pacer.isPending());
+    QCOMPARE(runs, 0); // never inside start()
+    QTRY_COMPARE(runs, 1);
+    QVERIFY(!pacer.isPending());
+
+    pacer.start(0ms);
+    pacer.stop();
+    QVERIFY(!pacer.isPending());
+    QCoreApplication::processEvents(); // a zero-length timer would be due by now
+    QCOMPARE(runs, 1);
+}
+
+void TestRoundFlow::windowClosedDuringPauseEndsCleanly() {
+    // The real timer: the window goes away while a computer's pause is still running.
+    auto form = std::make_unique<MainForm>(RandomStream(3));
+    form->state().Wall.StackNextShuffle(QuietWall().build());
+    form->show();
+    form->DealRound();
+    QTest::mouseClick(form->Command1(0), Qt::LeftButton);
+    QTRY_VERIFY(form->state().HumanMayDiscard);
+    QTest::mouseClick(form->Pic1(), Qt::LeftButton, {}, form->Pic1()->origin() + CellCentre(5));
+    QCOMPARE(form->flow().phase(), Phase::ComputerDrawn);
+    form.reset(); // takes its timer along: nothing is left to fire on the deleted round
+    QCoreApplication::processEvents();
+}
+
+void TestRoundFlow::windowLayout() {
+    Table t(QuietWall());
+    MainForm& f = t.form();
+    QCOMPARE(f.windowTitle(), QStringLiteral("Torvella v1.0"));
+    QVERIFY(!f.windowIcon().isNull());
+    QCOMPARE(f.centralWidget()->size(), MainForm::kClientSize);
+    QCOMPARE(f.minimumSize(), f.maximumSize());
+    QCOMPARE(f.Pic1()->geometry(), QRect(0, 0, 641, 489));
+    QCOMPARE(f.Pic1()->contentsRect().size(), TableSurface::kSize);
+    const QPoint o = f.Pic1()->origin();
+    QCOMPARE(f.List1()->geometry(), QRect(o + QPoint(464, 360), QSize(161, 112)));
+    QCOMPARE(f.Command1(0)->geometry(), QRect(o + QPoint(400, 450), QSize(49, 25)));
+    QCOMPARE(f.Command1(1)->geometry(), QRect(o + QPoint(400, 422), QSize(49, 25)));
+    QCOMPARE(f.Command1(0)->text(), QStringLiteral("摸牌"));
+    QCOMPARE(f.Command1(1)->text(), QStringLiteral("吃牌"));
+
+    const QList<QPair<QString, QString>> items = {
+        {"NewGame", "開新棋局(&N)"}, {"Set", "遊戲設定(&S)"},   {"GameTop", "排行榜(&T)"},
+        {"Quit", "結束(&X)"},        {"Help1", "輔助說明(&H)"}, {"About", "關於Torvella(&A)"}};
+    for (const auto& [name, caption] : items) {
+        auto* action = f.findChild<QAction*>(name);
+        QVERIFY2(action, qPrintable(name));
+        QCOMPARE(action->text(), caption);
+    }
+    const QList<QAction*> menus = f.menuBar()->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->text(), QStringLiteral("棋局(&G)"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("說明(&H)"));
+    QCOMPARE(f.newGameAction(), f.findChild<QAction*>("NewGame"));
+    QCOMPARE(f.aboutAction(), f.findChild<QAction*>("About"));
+}
+
+QTEST_MAIN(TestRoundFlow)
+#include "tst_round_flow.moc"
