@@ -1,0 +1,63 @@
+#include "mahjong/dialogs/aboutform.h"
+
+#include "common/fonts.h"
+#include "mahjong/dialogs/dialog_look.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+AboutForm::AboutForm(DialogHost& host, const QIcon& icon, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      host_(host) {
+    setWindowTitle(QStringLiteral("關於Torvella"));
+    setFixedSize(kSize);
+    setFont(fonts::ming(dialog_look::kControlPointSize));
+    dialog_look::PaintBackground(this, dialog_look::kBackColour);
+
+    if (!icon.isNull()) {
+        auto* picture = new QLabel(this);
+        picture->setObjectName(QStringLiteral("Image1"));
+        picture->setGeometry(16, 16, 32, 32);
+        picture->setPixmap(icon.pixmap(32, 32));
+    }
+
+    title_ = new QLabel(QStringLiteral("Torvella v1.0"), this);
+    title_->setObjectName(QStringLiteral("Label1"));
+    title_->setGeometry(60, 12, 224, 26);
+    QFont titleFont = fonts::sans(14, true);
+    title_->setFont(titleFont);
+
+    auto* subtitle = new QLabel(QStringLiteral("四人象棋麻將"), this);
+    subtitle->setObjectName(QStringLiteral("Label2"));
+    subtitle->setGeometry(60, 38, 224, 18);
+    subtitle->setFont(fonts::ming(10));
+
+    credits_ = new QLabel(QStringLiteral("Velmora 遊戲工作室　出品\n"
+                                         "程式設計：沈以恆、葉昀庭\n"
+                                         "美術設計：柯韋廷"),
+                          this);
+    credits_->setObjectName(QStringLiteral("Label3"));
+    credits_->setGeometry(16, 66, 268, 60);
+    credits_->setFont(fonts::ming(10));
+    credits_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    command1_ = new QPushButton(QStringLiteral("確定"), this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setGeometry(211, 138, 73, 25);
+    dialog_look::PaintButton(command1_, dialog_look::kButtonColour);
+    command1_->setDefault(true);
+    connect(command1_, &QPushButton::clicked, this, &AboutForm::reject);
+
+    dialog_look::CentreOnScreen(this);
+}
+
+void AboutForm::reject() {
+    host_.close(this);
+}
+
+void AboutForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    reject();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "mahjong/dialogs/dialog_host.h"
+
+#include <QDialog>
+#include <QIcon>
+
+class QLabel;
+class QPushButton;
+
+// 關於Torvella: the program's name, version and makers. 確定, Enter, Esc and the window system's
+// close all close it through the host, which enables the main window again once no other
+// dialog is open.
+class AboutForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // `icon` is the program's own; none is shown when it is null.
+    explicit AboutForm(DialogHost& host, const QIcon& icon = {}, QWidget* parent = nullptr);
+
+    static constexpr QSize kSize{300, 172};
+
+    QLabel* Title() const { return title_; }
+    QLabel* Credits() const { return credits_; }
+    QPushButton* Command1() const { return command1_; }
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    DialogHost& host_;
+    QLabel* title_ = nullptr;
+    QLabel* credits_ = nullptr;
+    QPushButton* command1_ = nullptr;
+};

@@ -1,0 +1,53 @@
+#include "mahjong/dialogs/quitform.h"
+
+#include "common/fonts.h"
+#include "mahjong/dialogs/dialog_look.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+QuitForm::QuitForm(DialogHost& host, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      host_(host) {
+    setWindowTitle(QStringLiteral("結束遊戲"));
+    setFixedSize(kSize);
+    setFont(fonts::ming(dialog_look::kControlPointSize));
+    dialog_look::PaintBackground(this, dialog_look::kBackColour);
+
+    auto* icon = new QLabel(this);
+    icon->setGeometry(16, 16, 32, 32);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+
+    label1_ = new QLabel(QStringLiteral("確定要結束遊戲嗎？"), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setGeometry(60, 16, 188, 32);
+    label1_->setFont(fonts::ming(12));
+
+    const std::array<QString, 2> captions = {QStringLiteral("確定"), QStringLiteral("取消")};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(captions[static_cast<std::size_t>(i)], this);
+        button->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        button->setGeometry(99 + 80 * i, 64, 73, 25);
+        dialog_look::PaintButton(button, dialog_look::kButtonColour);
+        command1_[static_cast<std::size_t>(i)] = button;
+    }
+    // The user asked to quit: Enter confirms, Esc declines.
+    command1_[0]->setDefault(true);
+    connect(command1_[0], &QPushButton::clicked, this, &QuitForm::quitConfirmed);
+    connect(command1_[1], &QPushButton::clicked, this, &QuitForm::reject);
+
+    dialog_look::CentreOnScreen(this);
+}
+
+void QuitForm::reject() {
+    host_.close(this);
+}
+
+void QuitForm::closeEvent(QCloseEvent* event) {
+    // Closing the window is declining; the window leaves through the host, not by itself.
+    event->ignore();
+    reject();
+}

@@ -1,0 +1,127 @@
+#include "mahjong/dialogs/setform.h"
+
+#include "common/fonts.h"
+#include "mahjong/dialogs/dialog_look.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <limits>
+
+namespace {
+
+constexpr qreal kNamePointSize = 12;
+
+QString FromUtf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+SetForm::SetForm(Players& players, TableSurface& surface, DialogHost& host, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool), players_(players), surface_(surface),
+      host_(host) {
+    setWindowTitle(QStringLiteral("選項設定"));
+    setFixedSize(kSize);
+    setFont(fonts::ming(dialog_look::kControlPointSize));
+    dialog_look::PaintBackground(this, dialog_look::kBackColour);
+
+    frame1_ = new QGroupBox(QStringLiteral("玩家名稱"), this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setGeometry(8, 8, 137, 49);
+
+    text1_ = new QLineEdit(frame1_);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setGeometry(16, 16, 105, 25);
+    text1_->setFont(fonts::ming(kNamePointSize));
+    // A name of any length is kept whole; only the table cuts it to its field.
+    text1_->setMaxLength(std::numeric_limits<int>::max());
+    text1_->installEventFilter(this);
+
+    image1_ = new QLabel(this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setGeometry(160, 8, 201, 50);
+    image1_->setPixmap(
+        dialog_look::LoadArtwork(QStringLiteral(":/mahjong/settings_title"), devicePixelRatioF()));
+
+    frame2_ = new QGroupBox(QStringLiteral("電腦名稱"), this);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+    frame2_->setGeometry(8, 64, 361, 49);
+
+    QStringList defaults;
+    for (const char* name : Players::kComputerNames) {
+        defaults << QString::fromUtf8(name);
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto* combo = new QComboBox(frame2_);
+        combo->setObjectName(QStringLiteral("Combo1_%1").arg(i));
+        combo->setGeometry(16 + 112 * i, 16, 105, 24);
+        combo->setFont(fonts::ming(kNamePointSize));
+        combo->setEditable(true);
+        combo->addItems(defaults);
+        // The typed text is the name: no completion rewrites it, and Enter adds nothing to the
+        // list, which always offers the three defaults.
+        combo->setCompleter(nullptr);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+        combo1_[static_cast<std::size_t>(i)] = combo;
+    }
+
+    const std::array<QString, 2> captions = {QStringLiteral("確定"), QStringLiteral("取消")};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(captions[static_cast<std::size_t>(i)], this);
+        button->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        button->setGeometry(136 + 80 * i, 120, 73, 25);
+        dialog_look::PaintButton(button, dialog_look::kButtonColour);
+        connect(button, &QPushButton::clicked, this, [this, i] { command1Clicked(i); });
+        command1_[static_cast<std::size_t>(i)] = button;
+    }
+    command2_ = new QPushButton(QStringLiteral("預設"), this);
+    command2_->setObjectName(QStringLiteral("Command2"));
+    command2_->setGeometry(296, 120, 73, 25);
+    dialog_look::PaintButton(command2_, dialog_look::kButtonColour);
+    connect(command2_, &QPushButton::clicked, this, &SetForm::command2Clicked);
+
+    // Load.
+    text1_->setText(FromUtf8(players_[kHumanSeat].Name));
+    for (int i = 0; i < 3; ++i) {
+        combo1_[static_cast<std::size_t>(i)]->setEditText(FromUtf8(players_[i + 2].Name));
+    }
+    dialog_look::CentreOnScreen(this);
+}
+
+void SetForm::command1Clicked(int index) {
+    if (index == 0) {
+        players_[kHumanSeat].Name = text1_->text().toStdString();
+        for (int seat = 2; seat <= kSeats; ++seat) {
+            players_[seat].Name =
+                combo1_[static_cast<std::size_t>(seat - 2)]->currentText().toStdString();
+        }
+        surface_.RepaintNames(players_);
+    }
+    host_.close(this);
+}
+
+void SetForm::command2Clicked() {
+    for (std::size_t i = 0; i < 3; ++i) {
+        combo1_[i]->setEditText(QString::fromUtf8(Players::kComputerNames[i]));
+    }
+}
+
+void SetForm::closeEvent(QCloseEvent* event) {
+    // The buttons are the only way out.
+    event->ignore();
+}
+
+bool SetForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text1_ && event->type() == QEvent::MouseButtonDblClick) {
+        // The whole name, not the word under the pointer.
+        text1_->selectAll();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

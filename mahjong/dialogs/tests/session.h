@@ -1,0 +1,41 @@
+#pragma once
+
+#include "mahjong/table/main_commands.h"
+#include "mahjong/table/mainform.h"
+#include "mahjong/table/pacer.h"
+
+#include <QUrl>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One run of 象棋 as a test drives it: the main window on a pacer the test runs by hand, with
+// the menu commands wired and nothing leaving the process (the help page and the end of the
+// program are recorded instead).
+struct Session {
+    explicit Session(std::uint64_t seed) {
+        auto manual = std::make_unique<ManualPacer>();
+        pacer = manual.get();
+        form = std::make_unique<MainForm>(RandomStream(seed), std::move(manual));
+        MainCommands::Seams seams;
+        seams.openUrl = [this](const QUrl& url) {
+            opened.push_back(url);
+            return helpOpens;
+        };
+        seams.endProgram = [this] { ++endRequests; };
+        commands = std::make_unique<MainCommands>(*form, std::move(seams));
+    }
+    ~Session() {
+        // As main() leaves them: the commands (and their windows) go before the main window.
+        commands.reset();
+        form.reset();
+    }
+
+    ManualPacer* pacer = nullptr;
+    std::unique_ptr<MainForm> form;
+    std::unique_ptr<MainCommands> commands;
+    std::vector<QUrl> opened;
+    bool helpOpens = true;
+    int endRequests = 0;
+};

@@ -1,0 +1,334 @@
+#include "mahjong/dialogs/tests/session.h"
+#include "mahjong/dialogs/topform.h"
+#include "mahjong/table/table_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+QWidget* OpenWindow(MainCommands& c, const QString& which) {
+    if (which == "settings") {
+        return c.settings();
+    }
+    if (which == "quit") {
+        return c.quitWindow();
+    }
+    if (which == "about") {
+        return c.about();
+    }
+    return c.helpMessage();
+}
+
+} // namespace
+
+class TestMainCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void menuCommandOpensItsWindow_data();
+    void menuCommandOpensItsWindow();
+    void accessKeysReachEveryCommand_data();
+    void accessKeysReachEveryCommand();
+    void closeRequestIsRefusedAndAsksToQuit();
+    void askingAgainRaisesTheOpenWindow();
+    void confirmingQuitEndsTheProgram();
+    void renamingShowsOnTheTableAndInLaterLines();
+    void helpPageGoesToTheDesktopAsAFileUrl();
+    void settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable();
+    void quitDeclinedWhileAnotherDialogIsOpenKeepsTheMainWindowDisabled();
+    // Last: it runs the application's event loop and ends it.
+    void confirmingQuitDuringAPauseLeavesTheEventLoopAtOnce();
+
+private:
+    std::unique_ptr<Session> s_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString startDir_;
+};
+
+void TestMainCommands::init() {
+    startDir_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    s_ = std::make_unique<Session>(20240601);
+    s_->form->show();
+    s_->form->DealRound();
+    QVERIFY(QTest::qWaitForWindowExposed(s_->form.get()));
+}
+
+void TestMainCommands::cleanup() {
+    s_.reset();
+    QDir::setCurrent(startDir_);
+    dir_.reset();
+}
+
+void TestMainCommands::menuCommandOpensItsWindow_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("quitting");
+    QTest::newRow("遊戲設定") << "Set"
+                              << "settings" << false;
+    QTest::newRow("結束") << "Quit"
+                          << "quit" << true;
+    QTest::newRow("關於Torvella") << "About"
+                                  << "about" << false;
+    QTest::newRow("輔助說明 without help.htm") << "Help1"
+                                               << "help" << false;
+}
+
+void TestMainCommands::menuCommandOpensItsWindow() {
+    QFETCH(QString, action);
+    QFETCH(QString, window);
+    QFETCH(bool, quitting);
+    MainForm& form = *s_->form;
+    QVERIFY(form.isEnabled());
+    form.findChild<QAction*>(action)->trigger();
+
+    QWidget* opened = OpenWindow(*s_->commands, window);
+    QVERIFY(opened);
+    QVERIFY(opened->isVisible());
+    QVERIFY(opened->isEnabled());
+    QVERIFY(!opened->parentWidget());
+    QCOMPARE(opened->windowHandle()->transientParent(), form.windowHandle());
+    QVERIFY(!form.isEnabled());
+    QCOMPARE(form.state().Quitting, quitting);
+    QCOMPARE(form.dialogs().openCount(), 1);
+}
+
+void TestMainCommands::accessKeysReachEveryCommand_data() {
+    QTest::addColumn<int>("menuKey");
+    QTest::addColumn<int>("itemKey");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Alt+G N 開新棋局") << int(Qt::Key_G) << int(Qt::Key_N) << "NewGame";
+    QTest::newRow("Alt+G S 遊戲設定") << int(Qt::Key_G) << int(Qt::Key_S) << "Set";
+    QTest::newRow("Alt+G T 排行榜") << int(Qt::Key_G) << int(Qt::Key_T) << "GameTop";
+    QTest::newRow("Alt+G X 結束") << int(Qt::Key_G) << int(Qt::Key_X) << "Quit";
+    QTest::newRow("Alt+H H 輔助說明") << int(Qt::Key_H) << int(Qt::Key_H) << "Help1";
+    QTest::newRow("Alt+H A 關於Torvella") << int(Qt::Key_H) << int(Qt::Key_A) << "About";
+}
+
+void TestMainCommands::accessKeysReachEveryCommand() {
+    QFETCH(int, menuKey);
+    QFETCH(int, itemKey);
+    QFETCH(QString, action);
+    MainForm& form = *s_->form;
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QSignalSpy triggered(form.findChild<QAction*>(action), &QAction::triggered);
+
+    QTest::keyClick(&form, Qt::Key(menuKey), Qt::AltModifier);
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QTest::keyClick(menu, Qt::Key(itemKey));
+    QTRY_COMPARE(triggered.count(), 1);
+    // Every command but a new deal opens a window of the game in front of the disabled table.
+    QCOMPARE(form.isEnabled(), action == "NewGame");
+}
+
+void TestMainCommands::closeRequestIsRefusedAndAsksToQuit() {
+    MainForm& form = *s_->form;
+    QVERIFY(!form.state().Quitting);
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    QVERIFY(form.state().Quitting);
+    QVERIFY(!form.isEnabled());
+    QuitForm* quit = s_->commands->quitWindow();
+    QVERIFY(quit);
+    QVERIFY(quit->isVisible());
+
+    // Declining gives the table back; Quitting stays as it is.
+    QTest::mouseClick(quit->Command1(1), Qt::LeftButton);
+    QVERIFY(form.isEnabled());
+    QVERIFY(!s_->commands->quitWindow());
+    QVERIFY(form.state().Quitting);
+    QCOMPARE(s_->endRequests, 0);
+}
+
+void TestMainCommands::askingAgainRaisesTheOpenWindow() {
+    MainForm& form = *s_->form;
+    QVERIFY(!form.close());
+    QuitForm* first = s_->commands->quitWindow();
+    QVERIFY(!form.close());
+    s_->commands->AskQuit();
+    QCOMPARE(s_->commands->quitWindow(), first);
+    QCOMPARE(form.dialogs().openCount(), 1);
+    s_->commands->OpenAbout();
+    AboutForm* about = s_->commands->about();
+    s_->commands->OpenAbout();
+    QCOMPARE(s_->commands->about(), about);
+    QCOMPARE(form.dialogs().openCount(), 2);
+}
+
+void TestMainCommands::confirmingQuitEndsTheProgram() {
+    s_->form->quitAction()->trigger();
+    QuitForm* quit = s_->commands->quitWindow();
+    QVERIFY(quit);
+    QTest::mouseClick(quit->Command1(0), Qt::LeftButton);
+    QCOMPARE(s_->endRequests, 1);
+    QVERIFY(!s_->form->isEnabled());
+}
+
+void TestMainCommands::renamingShowsOnTheTableAndInLaterLines() {
+    MainForm& form = *s_->form;
+    form.setAction()->trigger();
+    SetForm* set = s_->commands->settings();
+    QVERIFY(set);
+    set->Text1()->setText(QStringLiteral("甲"));
+    set->Combo1(0)->setEditText(QStringLiteral("乙"));
+    QTest::mouseClick(set->Command1(0), Qt::LeftButton);
+    QVERIFY(form.isEnabled());
+    QCOMPARE(form.state().players[1].Name, std::string("甲"));
+
+    // The table shows the names as a fresh deal would write them.
+    const QImage renamed = form.surface().image();
+    TableSurface reference;
+    reference.Clear();
+    reference.RepaintNames(form.state().players);
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        const QRect box(TableSurface::NamePlace(seat), TableSurface::kNameField);
+        QCOMPARE(renamed.copy(box), reference.image().copy(box));
+    }
+
+    // The human draws and discards: the line carries the new name.
+    form.flow().PressButton(0);
+    s_->pacer->runNext();
+    QVERIFY(form.state().HumanMayDiscard);
+    form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
+    QVERIFY(form.List1()->count() >= 1);
+    QVERIFY(form.List1()->item(0)->text().startsWith(QStringLiteral("甲：丟出")));
+}
+
+void TestMainCommands::helpPageGoesToTheDesktopAsAFileUrl() {
+    QFile page(QDir(dir_->path()).filePath(QStringLiteral("help.htm")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.close();
+    s_->form->help1Action()->trigger();
+    QCOMPARE(s_->opened.size(), std::size_t(1));
+    QCOMPARE(s_->opened[0], QUrl::fromLocalFile(QDir(dir_->path()).absoluteFilePath("help.htm")));
+    QVERIFY(!s_->commands->helpMessage());
+    QVERIFY(s_->form->isEnabled());
+
+    // A desktop without a viewer: the message names the page, and its button gives the table back.
+    s_->helpOpens = false;
+    s_->form->help1Action()->trigger();
+    QMessageBox* box = s_->commands->helpMessage();
+    QVERIFY(box);
+    QVERIFY(box->text().contains(QStringLiteral("help.htm")));
+    QVERIFY(!s_->form->isEnabled());
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    QVERIFY(s_->form->isEnabled());
+}
+
+void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable() {
+    MainForm& form = *s_->form;
+    // The human draws and discards; the cycle is in its first pause.
+    form.flow().PressButton(0);
+    s_->pacer->runNext();
+    form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
+    QVERIFY(s_->pacer->isPending());
+
+    form.setAction()->trigger();
+    SetForm* set = s_->commands->settings();
+    QVERIFY(set);
+    set->Text1()->setText(QStringLiteral("新名"));
+
+    // The round plays on behind the dialog to its end.
+    for (int guard = 0; guard < 1000 && !form.state().NextRoundPending; ++guard) {
+        if (!s_->pacer->runNext()) {
+            // The table itself cannot be used meanwhile; play as the human would afterwards.
+            if (form.state().HumanMayDiscard) {
+                form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
+            } else {
+                form.flow().PressButton(0);
+            }
+        }
+    }
+    s_->pacer->runAll();
+    QVERIFY(form.state().NextRoundPending);
+    TopForm* top = form.leaderboard();
+    QVERIFY(top);
+    QVERIFY(top->isVisible());
+    QVERIFY(top->Command1()->isEnabled());
+    QCOMPARE(top->Command1()->text(), QStringLiteral("下一局"));
+    QVERIFY(s_->commands->settings());
+    QVERIFY(!form.isEnabled());
+
+    // 下一局 deals; the settings dialog is still open, so the table stays disabled.
+    QTest::mouseClick(top->Command1(), Qt::LeftButton);
+    QVERIFY(!form.state().NextRoundPending);
+    QVERIFY(!form.leaderboard());
+    QVERIFY(form.flow().drawShown());
+    QVERIFY(!form.isEnabled());
+    QTest::mouseClick(set->Command1(0), Qt::LeftButton);
+    QVERIFY(form.isEnabled());
+    QCOMPARE(form.state().players[1].Name, std::string("新名"));
+}
+
+void TestMainCommands::quitDeclinedWhileAnotherDialogIsOpenKeepsTheMainWindowDisabled() {
+    MainForm& form = *s_->form;
+    form.aboutAction()->trigger();
+    // The window system may still deliver a close request to the disabled main window.
+    QVERIFY(!form.close());
+    QuitForm* quit = s_->commands->quitWindow();
+    QVERIFY(quit);
+    QTest::keyClick(quit, Qt::Key_Escape);
+    QVERIFY(!s_->commands->quitWindow());
+    QVERIFY(!form.isEnabled());
+    QTest::mouseClick(s_->commands->about()->Command1(), Qt::LeftButton);
+    QVERIFY(form.isEnabled());
+}
+
+void TestMainCommands::confirmingQuitDuringAPauseLeavesTheEventLoopAtOnce() {
+    s_.reset();
+    // The real program: a timer keeps the pauses, and 確定 leaves the application's loop.
+    auto form = std::make_unique<MainForm>(RandomStream(7));
+    auto commands = std::make_unique<MainCommands>(*form);
+    form->show();
+    form->DealRound();
+    form->flow().PressButton(0);
+    QVERIFY(QTest::qWaitFor([&] { return form->state().HumanMayDiscard; }));
+    form->flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
+    // Seat 2's turn is waiting out its first pause.
+    QCOMPARE(form->flow().turnSeat(), 2);
+    const int lines = form->List1()->count();
+    const auto phase = form->flow().phase();
+
+    QTimer::singleShot(0, commands.get(), [&] {
+        form->quitAction()->trigger();
+        QTest::mouseClick(commands->quitWindow()->Command1(0), Qt::LeftButton);
+    });
+    // Should 確定 not end the loop, this ends it with another code.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    watchdog.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    // Nothing of the cycle ran after 確定.
+    QCOMPARE(form->List1()->count(), lines);
+    QCOMPARE(form->flow().phase(), phase);
+    QVERIFY(form->isVisible());
+    // The windows go as main() lets them go, the pending step with them.
+    commands.reset();
+    form.reset();
+}
+
+QTEST_MAIN(TestMainCommands)
+#include "tst_main_commands.moc"

@@ -1,0 +1,382 @@
+#include "mahjong/dialogs/dialog_host.h"
+#include "mahjong/dialogs/dialog_look.h"
+#include "mahjong/dialogs/setform.h"
+#include "mahjong/rules/player.h"
+#include "mahjong/table/table_surface.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+std::string Utf8(const QString& s) {
+    return s.toStdString();
+}
+
+// A table on which the four names were last written for `players`.
+QImage NamesWritten(const Players& players) {
+    TableSurface reference;
+    reference.Clear();
+    reference.RepaintNames(players);
+    return reference.image();
+}
+
+} // namespace
+
+class TestSetForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensAsABorderlessWindowWithTheLaidOutControls();
+    void controlPlaces_data();
+    void controlPlaces();
+    void loadShowsTheNamesOfEverySeat();
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+    void defaultsThenOkRestoresTheComputerNamesOnly();
+    void okStoresTheTextsUnchanged_data();
+    void okStoresTheTextsUnchanged();
+    void emptyHumanNameLeavesItsBoxBlank();
+    void longNameIsStoredWholeAndCutOnTheTableOnly();
+    void unchangedNamesAreStillRewritten();
+    void typedPrefixIsNotCompletedAndTheListKeepsItsEntries();
+    void doubleClickSelectsTheWholeName();
+    void noCloseCommandAndNoKeyLeavesTheDialog_data();
+    void noCloseCommandAndNoKeyLeavesTheDialog();
+    void theNextOpeningReadsThePlayersAgain();
+    void titleArtworkFollowsTheScreenDensity();
+
+private:
+    void openForm();
+
+    std::unique_ptr<Players> players_;
+    std::unique_ptr<TableSurface> surface_;
+    std::unique_ptr<QWidget> main_;
+    std::unique_ptr<DialogHost> host_;
+    QPointer<SetForm> form_;
+};
+
+void TestSetForm::init() {
+    // The names of a fresh start: Mirabo, 電腦, 電子計算機, 終端機.
+    players_ = std::make_unique<Players>();
+    surface_ = std::make_unique<TableSurface>();
+    surface_->Clear();
+    surface_->RepaintNames(*players_);
+    main_ = std::make_unique<QWidget>();
+    host_ = std::make_unique<DialogHost>(main_.get());
+    openForm();
+}
+
+void TestSetForm::cleanup() {
+    delete form_.data();
+    host_.reset();
+    main_.reset();
+    surface_.reset();
+    players_.reset();
+}
+
+void TestSetForm::openForm() {
+    form_ = new SetForm(*players_, *surface_, *host_);
+    host_->open(form_);
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+}
+
+void TestSetForm::opensAsABorderlessWindowWithTheLaidOutControls() {
+    QVERIFY(!main_->isEnabled());
+    QVERIFY(form_->isVisible());
+    QCOMPARE(form_->size(), SetForm::kSize);
+    QVERIFY(form_->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(form_->windowType(), Qt::Tool);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("選項設定"));
+    QCOMPARE(form_->Frame1()->title(), QStringLiteral("玩家名稱"));
+    QCOMPARE(form_->Frame2()->title(), QStringLiteral("電腦名稱"));
+    QCOMPARE(form_->Command1(0)->text(), QStringLiteral("確定"));
+    QCOMPARE(form_->Command1(1)->text(), QStringLiteral("取消"));
+    QCOMPARE(form_->Command2()->text(), QStringLiteral("預設"));
+
+    // Centred on the screen.
+    const QRect screen = form_->screen()->availableGeometry();
+    QVERIFY(qAbs(form_->geometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(form_->geometry().center().y() - screen.center().y()) <= 1);
+
+    // The background shows in a corner and between the frames.
+    const QImage shot = form_->grab().toImage();
+    QCOMPARE(QColor(shot.pixel(2, 2)), QColor(232, 233, 211));
+    QCOMPARE(QColor(shot.pixel(150, 60)), QColor(232, 233, 211));
+    for (QPushButton* b : {form_->Command1(0), form_->Command1(1), form_->Command2()}) {
+        QCOMPARE(b->palette().color(QPalette::Button), QColor(218, 220, 186));
+    }
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(form_->Combo1(i)->isEditable());
+        QCOMPARE(form_->Combo1(i)->font().pointSizeF(), 12.0);
+    }
+    QCOMPARE(form_->Text1()->font().pointSizeF(), 12.0);
+}
+
+void TestSetForm::controlPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Frame1") << "Frame1" << QRect(8, 8, 137, 49);
+    QTest::newRow("Text1") << "Text1" << QRect(16, 16, 105, 25);
+    QTest::newRow("Image1") << "Image1" << QRect(160, 8, 201, 50);
+    QTest::newRow("Frame2") << "Frame2" << QRect(8, 64, 361, 49);
+    QTest::newRow("Combo1(0)") << "Combo1_0" << QRect(16, 16, 105, 24);
+    QTest::newRow("Combo1(1)") << "Combo1_1" << QRect(128, 16, 105, 24);
+    QTest::newRow("Combo1(2)") << "Combo1_2" << QRect(240, 16, 105, 24);
+    QTest::newRow("Command1(0)") << "Command1_0" << QRect(136, 120, 73, 25);
+    QTest::newRow("Command1(1)") << "Command1_1" << QRect(216, 120, 73, 25);
+    QTest::newRow("Command2") << "Command2" << QRect(296, 120, 73, 25);
+}
+
+void TestSetForm::controlPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    auto* control = form_->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+}
+
+void TestSetForm::loadShowsTheNamesOfEverySeat() {
+    QCOMPARE(form_->Text1()->text(), QStringLiteral("Mirabo"));
+    const QStringList expected = {"電腦", "電子計算機", "終端機"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(form_->Combo1(i)->currentText(), expected[i]);
+        QCOMPARE(form_->Combo1(i)->count(), 3);
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(form_->Combo1(i)->itemText(k), expected[k]);
+        }
+    }
+}
+
+void TestSetForm::cancelChangesNothing_data() {
+    QTest::addColumn<bool>("defaultsFirst");
+    QTest::newRow("edited") << false;
+    QTest::newRow("預設 then 取消") << true;
+}
+
+void TestSetForm::cancelChangesNothing() {
+    QFETCH(bool, defaultsFirst);
+    (*players_)[2].Name = "阿二";
+    (*players_)[3].Name = "Trois";
+    delete form_.data();
+    openForm();
+    const QImage before = surface_->image();
+    QSignalSpy repainted(surface_.get(), &TableSurface::changed);
+
+    form_->Text1()->setText(QStringLiteral("別人"));
+    form_->Combo1(0)->setEditText(QStringLiteral("某甲"));
+    if (defaultsFirst) {
+        QTest::mouseClick(form_->Command2(), Qt::LeftButton);
+        QCOMPARE(form_->Combo1(0)->currentText(), QStringLiteral("電腦"));
+    }
+    QTest::mouseClick(form_->Command1(1), Qt::LeftButton);
+
+    QCOMPARE((*players_)[1].Name, std::string("Mirabo"));
+    QCOMPARE((*players_)[2].Name, std::string("阿二"));
+    QCOMPARE((*players_)[3].Name, std::string("Trois"));
+    QCOMPARE((*players_)[4].Name, std::string("終端機"));
+    QCOMPARE(repainted.count(), 0);
+    QCOMPARE(surface_->image(), before);
+    QVERIFY(!form_->isVisible());
+    QVERIFY(!host_->isOpen(form_));
+    QVERIFY(main_->isEnabled());
+    // Nothing of the dialog survives.
+    QTRY_VERIFY(form_.isNull());
+}
+
+void TestSetForm::defaultsThenOkRestoresTheComputerNamesOnly() {
+    (*players_)[2].Name = "阿二";
+    (*players_)[3].Name = "";
+    (*players_)[4].Name = "Quatre";
+    delete form_.data();
+    openForm();
+
+    form_->Text1()->setText(QStringLiteral("小明"));
+    QTest::mouseClick(form_->Command2(), Qt::LeftButton);
+    // 預設 touches only the combo boxes and stores nothing yet.
+    QCOMPARE(form_->Text1()->text(), QStringLiteral("小明"));
+    QCOMPARE((*players_)[2].Name, std::string("阿二"));
+    QVERIFY(form_->isVisible());
+
+    QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
+    QCOMPARE((*players_)[1].Name, std::string("小明"));
+    QCOMPARE((*players_)[2].Name, std::string("電腦"));
+    QCOMPARE((*players_)[3].Name, std::string("電子計算機"));
+    QCOMPARE((*players_)[4].Name, std::string("終端機"));
+    QCOMPARE(surface_->image(), NamesWritten(*players_));
+    QVERIFY(!host_->isOpen(form_));
+    QVERIFY(main_->isEnabled());
+}
+
+void TestSetForm::okStoresTheTextsUnchanged_data() {
+    QTest::addColumn<QString>("human");
+    QTest::addColumn<QStringList>("computers");
+    QTest::newRow("typed names off the list")
+        << "Ann" << QStringList{"老王", "  spaced  ", "Zeta 9"};
+    QTest::newRow("repeated names") << "同名" << QStringList{"同名", "同名", "同名"};
+    QTest::newRow("all empty") << "" << QStringList{"", "", ""};
+    QTest::newRow("mixed scripts and symbols")
+        << "A：丟出炮" << QStringList{"吃牌→", "<b>&amp;</b>", "\t"};
+}
+
+void TestSetForm::okStoresTheTextsUnchanged() {
+    QFETCH(QString, human);
+    QFETCH(QStringList, computers);
+    form_->Text1()->setText(human);
+    for (int i = 0; i < 3; ++i) {
+        form_->Combo1(i)->setEditText(computers[i]);
+    }
+    QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
+    QCOMPARE((*players_)[1].Name, Utf8(human));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE((*players_)[i + 2].Name, Utf8(computers[i]));
+    }
+    QCOMPARE(surface_->image(), NamesWritten(*players_));
+}
+
+void TestSetForm::emptyHumanNameLeavesItsBoxBlank() {
+    form_->Text1()->clear();
+    QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
+    QCOMPARE((*players_)[1].Name, std::string());
+    const QImage table = surface_->image();
+    const qreal dpr = table.devicePixelRatio();
+    // The name box of seat 1 holds only table colour; seat 2's still shows a name.
+    auto onlyTable = [&](const QRect& box) {
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                if (QColor(table.pixel(int(x * dpr), int(y * dpr))) != TableSurface::TableColour) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    QVERIFY(onlyTable(QRect(QPoint(120, 465), QPoint(182, 475))));
+    QVERIFY(!onlyTable(QRect(QPoint(570, 325), QPoint(632, 336))));
+}
+
+void TestSetForm::longNameIsStoredWholeAndCutOnTheTableOnly() {
+    // Longer than the line edit's usual limit of 32767 characters.
+    const QString human = QString(40000, QLatin1Char('x')) + QStringLiteral("END");
+    const QString computer = QStringLiteral("一二三四五六七八九十");
+    form_->Text1()->setText(human);
+    form_->Combo1(1)->setEditText(computer);
+    QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
+    QCOMPARE((*players_)[1].Name, Utf8(human));
+    QCOMPARE((*players_)[3].Name, Utf8(computer));
+
+    // On the table the names show only as far as their field: as if they had been cut.
+    Players cut = *players_;
+    cut[1].Name = std::string(10, 'x');
+    cut[3].Name = "一二三四五";
+    QCOMPARE(surface_->image(), NamesWritten(cut));
+}
+
+void TestSetForm::unchangedNamesAreStillRewritten() {
+    // Something lies over every name box (as a careless painter would leave it).
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        const QPoint at = TableSurface::NamePlace(seat);
+        surface_->FillBox(at.x(), at.y(), at.x() + 62, at.y() + 10, Qt::red);
+    }
+    QSignalSpy repainted(surface_.get(), &TableSurface::changed);
+    QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
+    QVERIFY(repainted.count() >= 1);
+    QCOMPARE(surface_->image(), NamesWritten(*players_));
+}
+
+void TestSetForm::typedPrefixIsNotCompletedAndTheListKeepsItsEntries() {
+    QComboBox* combo = form_->Combo1(0);
+    combo->lineEdit()->clear();
+    combo->setFocus();
+    QTest::sendKeyEvent(QTest::Click, combo->lineEdit(), Qt::Key_unknown, QStringLiteral("電"),
+                        Qt::NoModifier);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QCOMPARE(combo->currentText(), QStringLiteral("電"));
+    QCOMPARE(combo->count(), 3);
+    QVERIFY(form_->isVisible());
+    QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
+    QCOMPARE((*players_)[2].Name, std::string("電"));
+}
+
+void TestSetForm::doubleClickSelectsTheWholeName() {
+    QLineEdit* text = form_->Text1();
+    text->setText(QStringLiteral("王 小明 the 3rd"));
+    text->deselect();
+    QTest::mouseDClick(text, Qt::LeftButton, {}, QPoint(20, 12));
+    QCOMPARE(text->selectedText(), QStringLiteral("王 小明 the 3rd"));
+    QCOMPARE(text->selectionStart(), 0);
+}
+
+void TestSetForm::noCloseCommandAndNoKeyLeavesTheDialog_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("close request") << 0;
+    QTest::newRow("Esc") << 1;
+    QTest::newRow("Enter in the name box") << 2;
+    QTest::newRow("Enter in a combo box") << 3;
+}
+
+void TestSetForm::noCloseCommandAndNoKeyLeavesTheDialog() {
+    QFETCH(int, how);
+    form_->Text1()->setText(QStringLiteral("新名字"));
+    switch (how) {
+    case 0:
+        QVERIFY(!form_->close());
+        break;
+    case 1:
+        QTest::keyClick(form_->Text1(), Qt::Key_Escape);
+        QTest::keyClick(form_, Qt::Key_Escape);
+        break;
+    case 2:
+        QTest::keyClick(form_->Text1(), Qt::Key_Return);
+        break;
+    default:
+        QTest::keyClick(form_->Combo1(2)->lineEdit(), Qt::Key_Return);
+        break;
+    }
+    QVERIFY(form_->isVisible());
+    QVERIFY(host_->isOpen(form_));
+    QVERIFY(!main_->isEnabled());
+    QCOMPARE((*players_)[1].Name, std::string("Mirabo"));
+}
+
+void TestSetForm::theNextOpeningReadsThePlayersAgain() {
+    form_->Text1()->setText(QStringLiteral("第一次"));
+    QTest::mouseClick(form_->Command1(1), Qt::LeftButton);
+    QTRY_VERIFY(form_.isNull());
+    (*players_)[4].Name = "改過";
+    openForm();
+    QCOMPARE(form_->Text1()->text(), QStringLiteral("Mirabo"));
+    QCOMPARE(form_->Combo1(2)->currentText(), QStringLiteral("改過"));
+}
+
+void TestSetForm::titleArtworkFollowsTheScreenDensity() {
+    const QString base = QStringLiteral(":/mahjong/settings_title");
+    if (!QFile::exists(base + QStringLiteral(".png"))) {
+        QSKIP("the settings artwork is not built into this library");
+    }
+    QVERIFY(!form_->Image1()->pixmap().isNull());
+    QCOMPARE(form_->Image1()->pixmap().deviceIndependentSize(), QSizeF(201, 50));
+
+    const QPixmap plain = dialog_look::LoadArtwork(base, 1.0);
+    QCOMPARE(plain.devicePixelRatio(), 1.0);
+    QCOMPARE(plain.size(), QSize(201, 50));
+    const QPixmap dense = dialog_look::LoadArtwork(base, 2.0);
+    QCOMPARE(dense.devicePixelRatio(), 2.0);
+    QCOMPARE(dense.size(), QSize(402, 100));
+    QCOMPARE(dense.deviceIndependentSize(), QSizeF(201, 50));
+}
+
+QTEST_MAIN(TestSetForm)
+#include "tst_setform.moc"
