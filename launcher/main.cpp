@@ -1,0 +1,17 @@
+#include "common/app_icon.h"
+#include "launcher/launcher_window.h"
+#include "launcher/program_starter.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    DetachedProgramStarter starter;
+    LauncherWindow window(starter);
+    window.show();
+    // The icon is decoded once the window is up: the window appears without waiting for it.
+    QTimer::singleShot(0, &app,
+                       [&app] { app.setWindowIcon(LoadAppIcon(QStringLiteral("launcher"))); });
+    return app.exec();
+}

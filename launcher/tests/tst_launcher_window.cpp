@@ -1,0 +1,322 @@
+#include "launcher/etched_frame.h"
+#include "launcher/launcher_window.h"
+#include "launcher/program_starter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Records what the window asks to start and answers with a chosen outcome.
+class RecordingStarter final : public ProgramStarter {
+public:
+    Result Start(const QString& path) override {
+        paths.append(path);
+        return next;
+    }
+    QStringList paths;
+    Result next;
+};
+
+const QColor kBackground(192, 255, 192);
+
+QImage Grab(QWidget& widget) {
+    return widget.grab().toImage();
+}
+
+// The colour at a logical position of a grabbed image, whatever the device pixel ratio.
+QColor PixelAt(const QImage& image, QPoint logical) {
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixelColor(qFloor(logical.x() * ratio), qFloor(logical.y() * ratio));
+}
+
+} // namespace
+
+class TestLauncherWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void captionAndClientArea();
+    void backgroundShowsAroundAndInsideTheFrame();
+    void controls_data();
+    void controls();
+    void textsFitTheirControls();
+    void tabOrderRunsThroughTheButtons();
+    void programButtonStartsFromOwnFolder_data();
+    void programButtonStartsFromOwnFolder();
+    void everyClickStartsAnotherProcess();
+    void folderDoesNotFollowTheCurrentDirectory();
+    void enterClicksTheFocusedButton();
+    void failedStartNamesTheFile_data();
+    void failedStartNamesTheFile();
+    void quitButtonEndsTheProgramAndStartsNothing();
+
+private:
+    template <typename T> T* Child(const char* name) {
+        T* child = window_->findChild<T*>(QString::fromLatin1(name));
+        if (!child) {
+            qFatal("no child %s", name);
+        }
+        return child;
+    }
+    void ShowActive() {
+        window_->show();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    RecordingStarter starter_;
+    std::unique_ptr<LauncherWindow> window_;
+};
+
+void TestLauncherWindow::init() {
+    starter_ = RecordingStarter{};
+    window_ = std::make_unique<LauncherWindow>(starter_);
+}
+
+void TestLauncherWindow::cleanup() {
+    window_.reset();
+}
+
+void TestLauncherWindow::captionAndClientArea() {
+    ShowActive();
+    QCOMPARE(window_->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("遊戲小品-Velmora"));
+    QCOMPARE(window_->size(), QSize(524, 330));
+    // An ordinary window the user may resize.
+    QVERIFY(window_->minimumSize() != window_->maximumSize());
+}
+
+void TestLauncherWindow::backgroundShowsAroundAndInsideTheFrame() {
+    const QImage image = Grab(*window_);
+    const QPoint points[] = {
+        {4, 4},                     // window, top left
+        {450, 140},                 // window, between the buttons
+        {200, 300},                 // window, below the frame
+        {16 + 300, 8 + 230},        // inside the frame, below the teacher's line
+        {16 + 8 + 70, 8 + 40 + 22}, // inside Label1, right of its text
+    };
+    for (QPoint point : points) {
+        QCOMPARE(PixelAt(image, point), kBackground);
+    }
+    // The frame's etched edge, left and bottom, is drawn.
+    QVERIFY(PixelAt(image, {16, 150}) != kBackground);
+    QVERIFY(PixelAt(image, {200, 8 + 263}) != kBackground);
+}
+
+void TestLauncherWindow::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+
+    // Points at 96 dots per inch: 14.25 pt = 19 px, 15.75 pt = 21 px, 18 pt = 24 px.
+    QTest::newRow("Command2") << "Command2" << QRect(400, 24, 97, 49) << "象棋" << 21;
+    QTest::newRow("Command3") << "Command3" << QRect(400, 80, 97, 41) << "象棋Lorvex" << 19;
+    QTest::newRow("Command1") << "Command1" << QRect(400, 160, 97, 49) << "猜拳" << 21;
+    QTest::newRow("Command4") << "Command4" << QRect(392, 288, 121, 33) << "離開" << 21;
+    QTest::newRow("Frame1") << "Frame1" << QRect(16, 8, 369, 265) << "Velmora" << 24;
+    QTest::newRow("Label1") << "Label1" << QRect(8, 40, 73, 25) << "" << 21;
+    QTest::newRow("Label2") << "Label2" << QRect(136, 40, 73, 25) << "" << 21;
+    QTest::newRow("Label3") << "Label3" << QRect(264, 40, 81, 25) << "" << 21;
+    QTest::newRow("Label4") << "Label4" << QRect(8, 96, 73, 33) << "" << 21;
+    QTest::newRow("Label6") << "Label6" << QRect(136, 96, 73, 25) << "" << 21;
+    QTest::newRow("Label7") << "Label7" << QRect(264, 96, 73, 25) << "" << 21;
+    QTest::newRow("Label5") << "Label5" << QRect(8, 144, 81, 25) << "" << 21;
+    QTest::newRow("Label8") << "Label8" << QRect(48, 200, 209, 25) << "指導老師:" << 24;
+}
+
+void TestLauncherWindow::controls() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+
+    QWidget* control = Child<QWidget>(name.toLatin1().constData());
+    QCOMPARE(control->geometry(), geometry);
+    if (name.startsWith(QLatin1String("Label"))) {
+        QCOMPARE(control->parentWidget(), Child<QWidget>("Frame1"));
+    } else {
+        QCOMPARE(control->parentWidget(), window_.get());
+    }
+
+    QString shown;
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        shown = button->text();
+    } else if (auto* frame = qobject_cast<EtchedFrame*>(control)) {
+        shown = frame->Title();
+    } else {
+        shown = qobject_cast<QLabel*>(control)->text();
+    }
+    if (name == QLatin1String("Label8")) {
+        // The teacher's line: the fixed words, then a name.
+        QVERIFY(shown.startsWith(text));
+        QVERIFY(shown.size() > text.size());
+    } else if (text.isEmpty()) {
+        QVERIFY(!shown.trimmed().isEmpty());
+    } else {
+        QCOMPARE(shown, text);
+    }
+
+    const QFontInfo font(control->font());
+    QCOMPARE(font.pixelSize(), pixelSize);
+    QVERIFY2(font.family().contains(QLatin1String("Kai")), qPrintable(font.family()));
+}
+
+void TestLauncherWindow::textsFitTheirControls() {
+    // Whatever the scale factor or font DPI this runs at, no text may run out of its control.
+    for (QLabel* label : window_->findChildren<QLabel*>()) {
+        const QSize needed = label->fontMetrics().size(0, label->text());
+        QVERIFY2(needed.width() <= label->width(), qPrintable(label->objectName()));
+        QVERIFY2(needed.height() <= label->height() + 4, qPrintable(label->objectName()));
+    }
+    for (QPushButton* button : window_->findChildren<QPushButton*>()) {
+        // 象棋Lorvex fills its button edge to edge in this face, but must not be cut.
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width(),
+                 qPrintable(button->objectName()));
+        QVERIFY2(button->fontMetrics().height() <= button->height() - 4,
+                 qPrintable(button->objectName()));
+    }
+    auto* frame = Child<EtchedFrame>("Frame1");
+    QVERIFY(frame->fontMetrics().horizontalAdvance(frame->Title()) < frame->width());
+}
+
+void TestLauncherWindow::tabOrderRunsThroughTheButtons() {
+    ShowActive();
+    const char* order[] = {"Command1", "Command2", "Command3", "Command4", "Command1"};
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(order[0]));
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Child<QWidget>(order[i]));
+    }
+}
+
+void TestLauncherWindow::programButtonStartsFromOwnFolder_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("象棋") << "Command2"
+                          << "象棋";
+    QTest::newRow("象棋Lorvex") << "Command3"
+                                << "Lorvex";
+    QTest::newRow("猜拳") << "Command1"
+                          << "猜拳";
+}
+
+void TestLauncherWindow::programButtonStartsFromOwnFolder() {
+    QFETCH(QString, button);
+    QFETCH(QString, file);
+    ShowActive();
+
+    QTest::mouseClick(Child<QPushButton>(button.toLatin1().constData()), Qt::LeftButton);
+
+    QCOMPARE(starter_.paths, QStringList{QCoreApplication::applicationDirPath() + "/" + file});
+    QVERIFY(window_->isVisible());
+    QVERIFY(!window_->findChild<QMessageBox*>());
+}
+
+void TestLauncherWindow::everyClickStartsAnotherProcess() {
+    ShowActive();
+    auto* xiangqi = Child<QPushButton>("Command2");
+    auto* caiquan = Child<QPushButton>("Command1");
+    QTest::mouseClick(xiangqi, Qt::LeftButton);
+    QTest::mouseClick(xiangqi, Qt::LeftButton);
+    QTest::mouseClick(caiquan, Qt::LeftButton);
+    QTest::mouseClick(xiangqi, Qt::LeftButton);
+
+    const QString folder = QCoreApplication::applicationDirPath();
+    QCOMPARE(starter_.paths,
+             QStringList({folder + "/象棋", folder + "/象棋", folder + "/猜拳", folder + "/象棋"}));
+}
+
+void TestLauncherWindow::folderDoesNotFollowTheCurrentDirectory() {
+    const QString before = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    // A window made while another folder is current still starts from its own.
+    LauncherWindow window(starter_);
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton*>("Command3"), Qt::LeftButton);
+    QVERIFY(QDir::setCurrent(before));
+
+    QCOMPARE(window.ProgramFolder(), QCoreApplication::applicationDirPath());
+    QCOMPARE(starter_.paths, QStringList{QCoreApplication::applicationDirPath() + "/Lorvex"});
+}
+
+void TestLauncherWindow::enterClicksTheFocusedButton() {
+    ShowActive();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // 象棋
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    const QString path = QCoreApplication::applicationDirPath() + "/象棋";
+    QCOMPARE(starter_.paths, QStringList({path, path}));
+}
+
+void TestLauncherWindow::failedStartNamesTheFile_data() {
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing") << int(ProgramStarter::Outcome::Missing)
+                             << "execv: No such file or directory"
+                             << "找不到程式檔案";
+    QTest::newRow("not startable")
+        << int(ProgramStarter::Outcome::Failed) << "execv: Permission denied"
+        << "無法啟動程式";
+}
+
+void TestLauncherWindow::failedStartNamesTheFile() {
+    QFETCH(int, outcome);
+    QFETCH(QString, reason);
+    QFETCH(QString, expected);
+    ShowActive();
+    starter_.next = {static_cast<ProgramStarter::Outcome>(outcome), reason};
+
+    QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
+
+    auto* box = window_->findChild<QMessageBox*>();
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    const QString path = QCoreApplication::applicationDirPath() + "/猜拳";
+    QVERIFY2(box->text().contains(expected), qPrintable(box->text()));
+    QVERIFY2(box->text().contains(path), qPrintable(box->text()));
+    QVERIFY(window_->isVisible());
+
+    // Dismissing the message leaves the launcher as it was, ready for the next click.
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    QTRY_VERIFY(!window_->findChild<QMessageBox*>());
+    starter_.next = {};
+    QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
+    QCOMPARE(starter_.paths.size(), 2);
+    QVERIFY(!window_->findChild<QMessageBox*>());
+}
+
+void TestLauncherWindow::quitButtonEndsTheProgramAndStartsNothing() {
+    ShowActive();
+    // The program's own event loop runs and must end by itself on the button.
+    bool gaveUp = false;
+    QTimer::singleShot(
+        0, this, [this] { QTest::mouseClick(Child<QPushButton>("Command4"), Qt::LeftButton); });
+    QTimer::singleShot(5000, this, [&gaveUp] {
+        gaveUp = true;
+        QCoreApplication::exit(1);
+    });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!gaveUp);
+    QVERIFY(!window_->isVisible());
+    QVERIFY(starter_.paths.isEmpty());
+}
+
+QTEST_MAIN(TestLauncherWindow)
+#include "tst_launcher_window.moc"

@@ -1,0 +1,50 @@
+#include "rulesviewer/rules_window.h"
+
+#include "common/fonts.h"
+#include "rulesviewer/rules_text.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+
+namespace {
+
+const QColor kTextBackground(192, 255, 255);
+
+// The controls have fixed pixel geometry, so the text is sized in the same logical pixels
+// (points at 96 dots per inch): a different font DPI then cannot push it out of the window.
+QFont AtPixels(QFont font) {
+    font.setPixelSize(qRound(font.pointSizeF() * 96.0 / 72.0));
+    return font;
+}
+
+} // namespace
+
+RulesWindow::RulesWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Lorvex"));
+    resize(kClientWidth, kClientHeight);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(0, 0, 673, 521);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setText(RulesText());
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    Label1->setFont(AtPixels(fonts::kai(15.75)));
+    QPalette palette = Label1->palette();
+    palette.setColor(QPalette::Window, kTextBackground);
+    Label1->setPalette(palette);
+    Label1->setAutoFillBackground(true);
+
+    // Made after the label, so it lies over the text's lower right corner.
+    Command1 = new QPushButton(QStringLiteral("結束離開"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(560, 464, 97, 41);
+    // The desktop's ordinary control font of a Traditional Chinese system.
+    Command1->setFont(AtPixels(fonts::ming(9)));
+    Command1->setAutoDefault(true);
+    Command1->setFocus();
+    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+}

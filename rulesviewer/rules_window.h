@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// Lorvex's one window: the rules text over the whole client area and a button that quits.
+class RulesWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RulesWindow(QWidget* parent = nullptr);
+
+    static constexpr int kClientWidth = 672;
+    static constexpr int kClientHeight = 522;
+
+private:
+    QLabel* Label1 = nullptr;
+    QPushButton* Command1 = nullptr;
+};

@@ -1,0 +1,209 @@
+#include "rulesviewer/rules_window.h"
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QColor kTextBackground(192, 255, 255);
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The seventeen lines as the window must show them, written independently of the program.
+const QStringList kLines = {
+    u8"Torvella v1.0",
+    QString(40, u'_'),
+    u8"●遊戲簡介＆遊戲規則",
+    u8"顧名思義這個遊戲是麻將的規則但是用象棋來玩的，由於象棋的棋子沒有麻將那麼多，所以象棋麻將的"
+    u8"規則也就跟麻將有些差別，不過大致上玩法是相同的，現在就來說明一下象棋麻將的規則：",
+    u8"手上的五張牌中，要配成三張＋二張才能胡牌",
+    u8"三張：將士象，車馬包，帥士相，硨傌炮，兵兵兵，卒卒卒",
+    u8"二張：將帥或其他兩張一樣的",
+    QString(QChar(0x3000)),
+    u8"●功能說明",
+    u8"開新棋局：中斷目前的棋局，重開一個新的棋局",
+    u8"遊戲設定：設定玩家的名字和電腦的名字",
+    u8"排行榜：列出每個人的分數排行",
+    u8"輔助說明：你現在在看的這個就是了",
+    u8"關於Torvella：列出程式版權宣告方面的資料",
+    QString(QChar(0x3000)),
+    u8"●移除程式",
+    u8"若想移除程式的時候請使用\"控制台\"裡的\"新增/移除程式\"將程式移除",
+};
+
+QColor PixelAt(const QImage& image, QPoint logical) {
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixelColor(qFloor(logical.x() * ratio), qFloor(logical.y() * ratio));
+}
+
+// Rows of the label whose pixels are not all background: where text is drawn.
+QList<int> InkedRows(const QImage& image, int width) {
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (image.pixelColor(x, y) != kTextBackground) {
+                rows.append(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestRulesWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { window_ = std::make_unique<RulesWindow>(); }
+    void cleanup() { window_.reset(); }
+
+    void captionAndClientArea();
+    void labelFillsTheClientArea();
+    void textIsExact();
+    void textLines_data();
+    void textLines();
+    void textIsShownWholeAndWrapped();
+    void buttonLiesOverTheText();
+    void buttonEndsTheProgram_data();
+    void buttonEndsTheProgram();
+
+private:
+    QLabel* Label() { return window_->findChild<QLabel*>("Label1"); }
+    QPushButton* Button() { return window_->findChild<QPushButton*>("Command1"); }
+
+    std::unique_ptr<RulesWindow> window_;
+};
+
+void TestRulesWindow::captionAndClientArea() {
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QCOMPARE(window_->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Lorvex"));
+    QCOMPARE(window_->size(), QSize(672, 522));
+    QVERIFY(window_->minimumSize() != window_->maximumSize());
+}
+
+void TestRulesWindow::labelFillsTheClientArea() {
+    QLabel* label = Label();
+    QVERIFY(label);
+    QCOMPARE(label->geometry(), QRect(0, 0, 673, 521));
+    QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    QVERIFY(label->wordWrap());
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+
+    const QFontInfo font(label->font());
+    QCOMPARE(font.pixelSize(), 21); // 15.75 pt at 96 dots per inch
+    QVERIFY2(font.family().contains(QLatin1String("Kai")), qPrintable(font.family()));
+
+    const QImage image = window_->grab().toImage();
+    // Right of the short first line, and along the bottom edge left of the button.
+    for (QPoint point : {QPoint(650, 4), QPoint(300, 518), QPoint(4, 518), QPoint(671, 518)}) {
+        QCOMPARE(PixelAt(image, point), kTextBackground);
+    }
+}
+
+void TestRulesWindow::textIsExact() {
+    const QString text = Label()->text();
+    QCOMPARE(text, kLines.join(kCrLf) + kCrLf + kCrLf + kCrLf + kCrLf);
+
+    // Every break is CR LF; the only double quotes are the four of the last line.
+    QCOMPARE(text.count(kCrLf), 16 + 4);
+    QCOMPARE(text.count(u'\r'), 20);
+    QCOMPARE(text.count(u'\n'), 20);
+    QCOMPARE(text.count(u'"'), 4);
+    QCOMPARE(text.count(QChar(0x3000)), 2);
+}
+
+void TestRulesWindow::textLines_data() {
+    QTest::addColumn<int>("line");
+    for (int line = 1; line <= 21; ++line) {
+        QTest::addRow("line %d", line) << line;
+    }
+}
+
+void TestRulesWindow::textLines() {
+    QFETCH(int, line);
+    const QStringList shown = Label()->text().split(kCrLf);
+    QCOMPARE(shown.size(), 21);
+    // Lines 18 to 21: what follows the break that ends line 17.
+    const QString expected = line <= 17 ? kLines.at(line - 1) : QString();
+    QCOMPARE(shown.at(line - 1), expected);
+}
+
+void TestRulesWindow::textIsShownWholeAndWrapped() {
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QLabel* label = Label();
+
+    // Line 4 is wider than the label: it wraps into further lines instead of being cut off.
+    const QFontMetrics metrics(label->font());
+    QVERIFY(metrics.horizontalAdvance(kLines.at(3)) > label->width());
+    const QImage image = label->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+
+    // Seventeen lines plus the wrapped part of line 4, with lines 8 and 15 blank: the text
+    // forms separate bands of ink, and the last line ends above the button. The empty lines
+    // after it may run past the bottom, where they show nothing.
+    const QList<int> rows = InkedRows(image, qFloor(540 * ratio));
+    QVERIFY(!rows.isEmpty());
+    int bands = 1;
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        bands += rows.at(i) != rows.at(i - 1) + 1;
+    }
+    QVERIFY2(bands >= 17 - 2 + 1, qPrintable(QString::number(bands)));
+    QVERIFY(rows.last() < qFloor(464 * ratio));
+}
+
+void TestRulesWindow::buttonLiesOverTheText() {
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QPushButton* button = Button();
+    QVERIFY(button);
+    QCOMPARE(button->geometry(), QRect(560, 464, 97, 41));
+    QCOMPARE(button->text(), QStringLiteral("結束離開"));
+    QVERIFY(button->isVisible());
+
+    const QPoint centre = button->geometry().center();
+    QCOMPARE(window_->childAt(centre), button);
+    QVERIFY(PixelAt(window_->grab().toImage(), centre) != kTextBackground);
+    QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width() - 8);
+}
+
+void TestRulesWindow::buttonEndsTheProgram_data() {
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("click") << false;
+    QTest::newRow("Enter") << true;
+}
+
+void TestRulesWindow::buttonEndsTheProgram() {
+    QFETCH(bool, keyboard);
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+    // The program's own event loop runs and must end by itself on the button.
+    bool gaveUp = false;
+    QTimer::singleShot(0, this, [this, keyboard] {
+        if (keyboard) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(Button(), Qt::LeftButton);
+        }
+    });
+    QTimer::singleShot(5000, this, [&gaveUp] {
+        gaveUp = true;
+        QCoreApplication::exit(1);
+    });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!gaveUp);
+    QVERIFY(!window_->isVisible());
+}
+
+QTEST_MAIN(TestRulesWindow)
+#include "tst_rules_window.moc"
