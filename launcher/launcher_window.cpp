@@ -1,7 +1,7 @@
 #include "launcher/launcher_window.h"
 
+#include "common/etched_frame.h"
 #include "common/fonts.h"
-#include "launcher/etched_frame.h"
 #include "launcher/program_starter.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "launcher/etched_frame.h"
+#include "common/etched_frame.h"
 #include "launcher/launcher_window.h"
 #include "launcher/program_starter.h"
 

@@ -1,11 +1,11 @@
 #include "mahjong/dialogs/setform.h"
 
+#include "common/etched_frame.h"
 #include "common/fonts.h"
 #include "mahjong/dialogs/dialog_look.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +30,7 @@ SetForm::SetForm(Players& players, TableSurface& surface, DialogHost& host, QWid
     setFont(fonts::ming(dialog_look::kControlPointSize));
     dialog_look::PaintBackground(this, dialog_look::kBackColour);
 
-    frame1_ = new QGroupBox(QStringLiteral("玩家名稱"), this);
+    frame1_ = new EtchedFrame(QStringLiteral("玩家名稱"), this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
     frame1_->setGeometry(8, 8, 137, 49);
 
@@ -48,7 +48,7 @@ SetForm::SetForm(Players& players, TableSurface& surface, DialogHost& host, QWid
     image1_->setPixmap(
         dialog_look::LoadArtwork(QStringLiteral(":/mahjong/settings_title"), devicePixelRatioF()));
 
-    frame2_ = new QGroupBox(QStringLiteral("電腦名稱"), this);
+    frame2_ = new EtchedFrame(QStringLiteral("電腦名稱"), this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
     frame2_->setGeometry(8, 64, 361, 49);
 

@@ -8,8 +8,8 @@
 
 #include <array>
 
+class EtchedFrame;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,8 +27,8 @@ public:
 
     static constexpr QSize kSize{378, 153};
 
-    QGroupBox* Frame1() const { return frame1_; }
-    QGroupBox* Frame2() const { return frame2_; }
+    EtchedFrame* Frame1() const { return frame1_; }
+    EtchedFrame* Frame2() const { return frame2_; }
     QLineEdit* Text1() const { return text1_; }
     QLabel* Image1() const { return image1_; }
     // Combo index i holds the name of seat i + 2.
@@ -49,8 +49,8 @@ private:
     Players& players_;
     TableSurface& surface_;
     DialogHost& host_;
-    QGroupBox* frame1_ = nullptr;
-    QGroupBox* frame2_ = nullptr;
+    EtchedFrame* frame1_ = nullptr;
+    EtchedFrame* frame2_ = nullptr;
     QLineEdit* text1_ = nullptr;
     QLabel* image1_ = nullptr;
     std::array<QComboBox*, 3> combo1_{};

@@ -1,3 +1,4 @@
+#include "common/etched_frame.h"
 #include "mahjong/dialogs/dialog_host.h"
 #include "mahjong/dialogs/dialog_look.h"
 #include "mahjong/dialogs/setform.h"
@@ -6,7 +7,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -100,8 +100,8 @@ void TestSetForm::opensAsABorderlessWindowWithTheLaidOutControls() {
     QVERIFY(form_->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(form_->windowType(), Qt::Tool);
     QCOMPARE(form_->windowTitle(), QStringLiteral("選項設定"));
-    QCOMPARE(form_->Frame1()->title(), QStringLiteral("玩家名稱"));
-    QCOMPARE(form_->Frame2()->title(), QStringLiteral("電腦名稱"));
+    QCOMPARE(form_->Frame1()->Title(), QStringLiteral("玩家名稱"));
+    QCOMPARE(form_->Frame2()->Title(), QStringLiteral("電腦名稱"));
     QCOMPARE(form_->Command1(0)->text(), QStringLiteral("確定"));
     QCOMPARE(form_->Command1(1)->text(), QStringLiteral("取消"));
     QCOMPARE(form_->Command2()->text(), QStringLiteral("預設"));
