@@ -59,6 +59,8 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, QWidget* p
     list1_->setObjectName(QStringLiteral("List1"));
     list1_->setGeometry(QRect(inside + QPoint(464, 360), QSize(161, 112)));
     list1_->setFont(fonts::ming(kControlPointSize));
+    // Every line is one line of one font: the log need not measure each new line to lay out.
+    list1_->setUniformItemSizes(true);
     QPalette logPalette = list1_->palette();
     logPalette.setColor(QPalette::Base, kLogColour);
     list1_->setPalette(logPalette);
