@@ -1,10 +1,16 @@
 #include "handgame/hand_window.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     HandWindow window(MoveStream::FromEntropy());
+    // The window system takes every size of the icon, decoded, when the window is created; the
+    // window is mapped first and handed its icon right after.
+    const QIcon icon = window.windowIcon();
+    window.setWindowIcon(QIcon());
     window.show();
+    window.setWindowIcon(icon);
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include "mahjong/table/mainform.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -11,7 +12,12 @@ int main(int argc, char* argv[]) {
     // discard draws from it.
     MainForm form(RandomStream::FromClock());
     MainCommands commands(form);
+    // The window system takes every size of the icon, decoded, when the window is created; the
+    // window is mapped first and handed its icon right after.
+    const QIcon icon = form.windowIcon();
+    form.setWindowIcon(QIcon());
     form.show();
+    form.setWindowIcon(icon);
     form.DealRound();
     return app.exec();
 }

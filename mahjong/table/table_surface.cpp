@@ -231,13 +231,23 @@ private:
 
 TableSurface::TableSurface(qreal devicePixelRatio, QObject* parent)
     : QObject(parent), image_(kSize * devicePixelRatio, QImage::Format_RGB32),
-      art_(std::make_unique<const Artwork>(devicePixelRatio)), nameFont_(fonts::ming(9)) {
+      ratio_(devicePixelRatio), nameFont_(fonts::ming(9)) {
     image_.setDevicePixelRatio(devicePixelRatio);
     image_.fill(TableColour);
 
     nameFont_.setPixelSize(qFloor(kNameHeight * devicePixelRatio) + 1);
     nameFont_.setStyleStrategy(QFont::NoAntialias);
+}
 
+const TableSurface::Artwork& TableSurface::art() {
+    if (!art_)
+        art_ = std::make_unique<const Artwork>(ratio_);
+    return *art_;
+}
+
+int TableSurface::nameBaseline() {
+    if (nameBaseline_ >= 0)
+        return nameBaseline_;
     // The text's top-left corner is the top of its tallest characters: the face's ascent
     // includes an empty row above them, which would push the shadow out of the name field.
     QImage probe(nameFont_.pixelSize() * 8, nameFont_.pixelSize() * 3, QImage::Format_RGB32);
@@ -257,6 +267,7 @@ TableSurface::TableSurface(qreal devicePixelRatio, QObject* parent)
             break;
         }
     }
+    return nameBaseline_;
 }
 
 TableSurface::~TableSurface() = default;
@@ -320,8 +331,8 @@ void TableSurface::drawFace(Canvas& canvas, int x, int y, PieceCode num, int sty
     const bool black = num > kRedPawn;
     const int column = black ? num - kBlackGeneral : num - kRedGeneral;
     const int firstRow = style == 1 ? 0 : 2;
-    canvas.masked(x, y, art_->cell(kBackColumn, firstRow + 1),
-                  art_->cell(column, firstRow + black));
+    canvas.masked(x, y, art().cell(kBackColumn, firstRow + 1),
+                  art().cell(column, firstRow + black));
 }
 
 void TableSurface::Draw(int x, int y, PieceCode num, int style) {
@@ -338,7 +349,7 @@ void TableSurface::DrawBack(int x, int y, int style) {
     const int row = style == 1 ? 0 : 2;
     {
         Canvas canvas(image_);
-        canvas.masked(x, y, art_->cell(kBackColumn, row + 1), art_->cell(kBackColumn, row));
+        canvas.masked(x, y, art().cell(kBackColumn, row + 1), art().cell(kBackColumn, row));
     }
     emit changed();
 }
@@ -348,8 +359,8 @@ void TableSurface::DrawStrip(int x, int y, int seat) {
         return;
     {
         Canvas canvas(image_);
-        canvas.masked(x, y, art_->strip(kStripMask),
-                      art_->strip(seat == 4 ? kStripLeft : kStripRight));
+        canvas.masked(x, y, art().strip(kStripMask),
+                      art().strip(seat == 4 ? kStripLeft : kStripRight));
     }
     emit changed();
 }
@@ -357,7 +368,7 @@ void TableSurface::DrawStrip(int x, int y, int seat) {
 void TableSurface::DrawBanner(int x, int y, Banner banner) {
     {
         Canvas canvas(image_);
-        canvas.copy(x, y, art_->banner(banner));
+        canvas.copy(x, y, art().banner(banner));
     }
     emit changed();
 }
@@ -404,14 +415,15 @@ void TableSurface::drawText(Canvas& canvas, int x, int y, const std::string& nam
     const QString shown = FitNameField(name);
     if (shown.isEmpty())
         return;
+    const int baseline = nameBaseline();
     QPainter& painter = canvas.painter();
     painter.save();
     painter.setClipRect(canvas.device(QRect(QPoint(x, y), kNameField)));
     painter.setFont(nameFont_);
     painter.setPen(Qt::black);
-    painter.drawText(QPoint(canvas.device(x + 1), canvas.device(y + 1) + nameBaseline_), shown);
+    painter.drawText(QPoint(canvas.device(x + 1), canvas.device(y + 1) + baseline), shown);
     painter.setPen(colour);
-    painter.drawText(QPoint(canvas.device(x), canvas.device(y) + nameBaseline_), shown);
+    painter.drawText(QPoint(canvas.device(x), canvas.device(y) + baseline), shown);
     painter.restore();
 }
 

@@ -105,12 +105,19 @@ private:
     class Canvas;
 
     QImage image_;
+    // The artwork and the names' baseline are made on first use, not with the surface: decoding
+    // the sheets and rendering text to measure it would otherwise hold back the window's first
+    // appearance, and nothing needs them before the first deal.
+    qreal ratio_;
     std::unique_ptr<const Artwork> art_;
     // The face of the names at device resolution.
     QFont nameFont_;
-    // Device pixels from the top of the text to its baseline, measured on the rendered glyphs.
-    int nameBaseline_ = 0;
+    // Device pixels from the top of the text to its baseline, measured on the rendered glyphs;
+    // negative until measured.
+    int nameBaseline_ = -1;
 
+    const Artwork& art();
+    int nameBaseline();
     void drawFace(Canvas& canvas, int x, int y, PieceCode num, int style);
     void drawText(Canvas& canvas, int x, int y, const std::string& name, const QColor& colour);
 };

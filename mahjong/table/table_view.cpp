@@ -19,14 +19,21 @@ TableView::TableView(const TableSurface& surface, QWidget* parent)
 
 void TableView::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    const QRect exposed =
-        event->rect().translated(-origin()).intersected(QRect(QPoint(0, 0), TableSurface::kSize));
-    if (exposed.isEmpty()) {
-        return;
-    }
     QPainter painter(this);
     painter.translate(origin());
-    surface_.PaintTo(painter, exposed);
+    // One copy per rectangle of the exposed region, each under its own rectangular clip: that is
+    // a plain blit. Under the clip of the whole region (the log, an opaque child, cuts a hole in
+    // it) the painter blends the copy span by span and hands a tall one to a pool of threads,
+    // which then stay in memory.
+    for (const QRect& part : event->region()) {
+        const QRect exposed =
+            part.translated(-origin()).intersected(QRect(QPoint(0, 0), TableSurface::kSize));
+        if (exposed.isEmpty()) {
+            continue;
+        }
+        painter.setClipRect(exposed);
+        surface_.PaintTo(painter, exposed);
+    }
 }
 
 void TableView::mouseReleaseEvent(QMouseEvent* event) {
