@@ -21,21 +21,10 @@ constexpr int kCellHeight = 60;
 constexpr double kBandTop = 420;
 constexpr double kBandBottom = 513;
 
-// The discard area and its rounded corners.
-constexpr int kCentreLeft = 186;
-constexpr int kCentreTop = 149;
-constexpr int kCentreRight = 446;
-constexpr int kCentreBottom = 331;
-
-// Seat 3's backs, and the side strips of seats 4 and 2, as dealt.
-constexpr int kTopBacksX = 250;
+// Seat 3's pieces lie on the top row; the fifth pieces of seats 4 and 2 beside their strips.
 constexpr int kTopBacksY = 5;
 constexpr int kLeftStripX = 10;
-constexpr int kLeftStripY = 140;
 constexpr int kRightStripX = 605;
-constexpr int kRightStripY = 190;
-constexpr int kStripStep = 25;
-// The fifth pieces of seats 2 and 4 lie beside their strips; seat 3's at its DrawX, DrawY.
 constexpr int kRightFifthY = 132;
 constexpr int kLeftFifthY = 270;
 constexpr int kStripWidth = 21;
@@ -113,46 +102,8 @@ void RoundFlow::log(int seat, const QString& rest) {
 
 void RoundFlow::DealRound() {
     stop();
-    surface_.Clear();
     state_.DealHands();
-
-    const QColor& table = TableSurface::TableColour;
-    surface_.FillBox(kCentreLeft, kCentreTop, kCentreRight, kCentreBottom,
-                     TableSurface::CentreColour);
-    // Round off the four corners of the discard area.
-    const int l = kCentreLeft, t = kCentreTop, r = kCentreRight, b = kCentreBottom;
-    surface_.Line(l, t, l + 4, t, table);
-    surface_.Line(l, t, l, t + 4, table);
-    surface_.Point(l + 1, t + 1, table);
-    surface_.Line(r - 4, t, r, t, table);
-    surface_.Line(r, t, r, t + 4, table);
-    surface_.Point(r - 1, t + 1, table);
-    surface_.Line(l, b - 4, l, b, table);
-    surface_.Line(l, b, l + 4, b, table);
-    surface_.Point(l + 1, b - 1, table);
-    surface_.Line(r - 4, b, r, b, table);
-    surface_.Line(r, b - 4, r, b, table);
-    surface_.Point(r - 1, b - 1, table);
-
-    for (int seat = 1; seat <= kSeats; ++seat) {
-        const QPoint at = TableSurface::NamePlace(seat);
-        surface_.DrawShadowText(at.x(), at.y(), state_.players[seat].Name,
-                                TableSurface::NameColour);
-    }
-    for (int k = 0; k < 4; ++k) {
-        surface_.DrawBack(kTopBacksX + kPieceStep * k, kTopBacksY, 1);
-    }
-    for (int k = 0; k < 4; ++k) {
-        surface_.DrawStrip(kLeftStripX, kLeftStripY + kStripStep * k, 4);
-    }
-    for (int k = 0; k < 4; ++k) {
-        surface_.DrawStrip(kRightStripX, kRightStripY + kStripStep * k, 2);
-    }
-    const Hand& hand = state_.players[kHumanSeat].Hand;
-    for (int k = 0; k < 4; ++k) {
-        surface_.Draw(kHandX + kPieceStep * k, kHandY, hand[static_cast<std::size_t>(k)], 1);
-    }
-
+    surface_.PaintOpeningTable(state_.players);
     setButtons(true, false);
     emit logCleared();
 }

@@ -448,6 +448,46 @@ void TableSurface::RepaintNames(const Players& players) {
     emit changed();
 }
 
+void TableSurface::PaintOpeningTable(const Players& players) {
+    // The discard area, and the human's hand, backs and strips as dealt.
+    constexpr int l = 186, t = 149, r = 446, b = 331;
+    constexpr int kStep = 51, kStripStep = 25;
+
+    Clear();
+    FillBox(l, t, r, b, CentreColour);
+    // Round off the discard area's corners: two short lines and a point each.
+    Line(l, t, l + 4, t, TableColour);
+    Line(l, t, l, t + 4, TableColour);
+    Point(l + 1, t + 1, TableColour);
+    Line(r - 4, t, r, t, TableColour);
+    Line(r, t, r, t + 4, TableColour);
+    Point(r - 1, t + 1, TableColour);
+    Line(l, b - 4, l, b, TableColour);
+    Line(l, b, l + 4, b, TableColour);
+    Point(l + 1, b - 1, TableColour);
+    Line(r - 4, b, r, b, TableColour);
+    Line(r, b - 4, r, b, TableColour);
+    Point(r - 1, b - 1, TableColour);
+
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        const QPoint at = NamePlace(seat);
+        DrawShadowText(at.x(), at.y(), players[seat].Name, NameColour);
+    }
+    for (int k = 0; k < 4; ++k) {
+        DrawBack(250 + kStep * k, 5, 1);
+    }
+    for (int k = 0; k < 4; ++k) {
+        DrawStrip(10, 140 + kStripStep * k, 4);
+    }
+    for (int k = 0; k < 4; ++k) {
+        DrawStrip(605, 190 + kStripStep * k, 2);
+    }
+    const Hand& hand = players[1].Hand;
+    for (int k = 0; k < 4; ++k) {
+        Draw(190 + kStep * k, 420, hand[static_cast<std::size_t>(k)], 1);
+    }
+}
+
 QPoint TableSurface::NamePlace(int seat) {
     if (seat < 1 || seat > kSeats)
         return {};

@@ -93,6 +93,11 @@ public:
     // Erases the four name boxes and writes the four names again in NameColour.
     void RepaintNames(const Players& players);
 
+    // The table as a deal leaves it: cleared, the discard area with its rounded corners, the
+    // four names, seat 3's four backs, the side strips of seats 4 and 2, and the human's four
+    // pieces (slots 1 to 4) face up; the fifth place stays empty.
+    void PaintOpeningTable(const Players& players);
+
     // Where each seat's name is written, seat 1 to 4; (0, 0) for any other seat.
     static QPoint NamePlace(int seat);
 

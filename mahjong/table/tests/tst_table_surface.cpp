@@ -44,36 +44,6 @@ Players TestPlayers() {
     return players;
 }
 
-// What a deal paints: table, centre, corners, names, backs, strips and the human's faces.
-void PaintOpening(TableSurface& surface, const Players& players) {
-    const QColor table = TableSurface::TableColour;
-    surface.Clear();
-    surface.FillBox(186, 149, 446, 331, TableSurface::CentreColour);
-    const int l = 186, t = 149, r = 446, b = 331;
-    surface.Line(l, t, l + 4, t, table);
-    surface.Line(l, t, l, t + 4, table);
-    surface.Point(l + 1, t + 1, table);
-    surface.Line(r - 4, t, r, t, table);
-    surface.Line(r, t, r, t + 4, table);
-    surface.Point(r - 1, t + 1, table);
-    surface.Line(l, b - 4, l, b, table);
-    surface.Line(l, b, l + 4, b, table);
-    surface.Point(l + 1, b - 1, table);
-    surface.Line(r - 4, b, r, b, table);
-    surface.Line(r, b - 4, r, b, table);
-    surface.Point(r - 1, b - 1, table);
-    for (int seat = 1; seat <= kSeats; ++seat) {
-        const QPoint at = TableSurface::NamePlace(seat);
-        surface.DrawShadowText(at.x(), at.y(), players[seat].Name, TableSurface::NameColour);
-    }
-    for (int k = 0; k < 4; ++k) {
-        surface.DrawBack(250 + 51 * k, 5, 1);
-        surface.DrawStrip(10, 140 + 25 * k, 4);
-        surface.DrawStrip(605, 190 + 25 * k, 2);
-        surface.Draw(190 + 51 * k, 420, players[1].Hand[static_cast<std::size_t>(k)], 1);
-    }
-}
-
 // Where RevealHands shows slot k (index k - 1) of each seat (index seat - 1).
 constexpr std::array<std::array<QPoint, 5>, 4> kRevealPlaces = {{
     {{{190, 420}, {241, 420}, {292, 420}, {343, 420}, {394, 420}}},
@@ -512,8 +482,8 @@ void TestTableSurface::everyPaintSignalsAChange() {
 void TestTableSurface::doubleDensityMatchesTheTable() {
     Players players = TestPlayers();
     TableSurface single(1.0), dense(2.0);
-    PaintOpening(single, players);
-    PaintOpening(dense, players);
+    single.PaintOpeningTable(players);
+    dense.PaintOpeningTable(players);
     single.RevealHands(players, 3);
     dense.RevealHands(players, 3);
     single.DrawBanner(255, 345, Banner::SelfDrawn);
