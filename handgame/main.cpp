@@ -5,6 +5,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Lets the desktop match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Caiquan"));
     HandWindow window(MoveStream::FromEntropy());
     // The window system takes every size of the icon, decoded, when the window is created; the
     // window is mapped first and handed its icon right after.

@@ -7,6 +7,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Lets the desktop match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Portavo"));
     DetachedProgramStarter starter;
     LauncherWindow window(starter);
     window.show();

@@ -8,6 +8,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Lets the desktop match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Xiangqi"));
     // The one random stream of the run, seeded once: every shuffle and every computer's random
     // discard draws from it.
     MainForm form(RandomStream::FromClock());
