@@ -30,16 +30,7 @@ namespace {
 constexpr qreal kScale = 2;
 constexpr std::uint64_t kSeed = 20240601;
 
-// Nobody ever takes or wins; every discard lands in a new cell and 16 draws run the wall dry.
-// After 摸牌 the human's cells hold 硨 象 包 卒 and the drawn 兵.
-WallBuilder QuietWall() {
-    return WallBuilder()
-        .seat(1, "硨象包卒")
-        .seat(2, "仕仕傌傌")
-        .seat(3, "相相炮炮")
-        .seat(4, "士士車車")
-        .draws("兵帥硨將卒兵象馬兵卒包馬兵卒兵卒");
-}
+// QuietWall: after 摸牌 the human's cells hold 硨 象 包 卒 and the drawn 兵.
 
 QPoint CellCentre(int slot) {
     return {190 + 51 * (slot - 1) + 25, 450};

@@ -84,3 +84,14 @@ private:
     std::array<QString, 4> hands_;
     QString draws_;
 };
+
+// The human never wins with any fifth piece; seats 2 to 4 never take, never win and always give
+// back the piece they drew. Every discard lands in a new cell, and the 16 draws run the wall dry.
+inline WallBuilder QuietWall() {
+    return WallBuilder()
+        .seat(1, "硨象包卒")
+        .seat(2, "仕仕傌傌")
+        .seat(3, "相相炮炮")
+        .seat(4, "士士車車")
+        .draws("兵帥硨將卒兵象馬兵卒包馬兵卒兵卒");
+}
