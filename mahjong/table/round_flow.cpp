@@ -236,11 +236,16 @@ void RoundFlow::CloseRoundStep() {
     emit leaderboardRequested();
 }
 
+void RoundFlow::ShowDrawnGame() {
+    // A drawn game is always bannered at the human's place, whoever found the wall empty.
+    const PlayerRecord& me = state_.players[kHumanSeat];
+    surface_.DrawBanner(me.BannerX, me.BannerY, Banner::Drawn);
+    surface_.RevealHands(state_.players, 0);
+}
+
 void RoundFlow::WallTest() {
     if (state_.Wall.GetChess() == NoPiece) {
-        const PlayerRecord& me = state_.players[kHumanSeat];
-        surface_.DrawBanner(me.BannerX, me.BannerY, Banner::Drawn);
-        surface_.RevealHands(state_.players, 0);
+        ShowDrawnGame();
         setButtons(false, false);
         schedule(Phase::CloseRound, pauses::kRoundEnd);
         return;
@@ -278,10 +283,7 @@ void RoundFlow::ComputerTakesStep() {
 void RoundFlow::ComputerFifthPiece() {
     const Hand& hand = state_.players[seat_].Hand;
     if (hand[4] == NoPiece) {
-        // A drawn game is always bannered at the human's place, whoever found the wall empty.
-        const PlayerRecord& me = state_.players[kHumanSeat];
-        surface_.DrawBanner(me.BannerX, me.BannerY, Banner::Drawn);
-        surface_.RevealHands(state_.players, 0);
+        ShowDrawnGame();
         state_.RoundOver = true;
         GameOver();
         return;

@@ -95,6 +95,8 @@ private:
     void ComputerDiscardedStep();
     void DiscardShownStep();
     void WallTest();
+    // The 流局 banner and every hand face up, four pieces each.
+    void ShowDrawnGame();
 
     void ShowComputerFifth(int seat);
     void EraseComputerFifth(int seat);

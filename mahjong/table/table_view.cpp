@@ -8,10 +8,6 @@ TableView::TableView(const TableSurface& surface, QWidget* parent)
     : QFrame(parent), surface_(surface) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, TableSurface::TableColour);
-    setPalette(pal);
-    setAutoFillBackground(true);
     // The image covers the whole drawing area: nothing beneath it needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&surface_, &TableSurface::changed, this, qOverload<>(&QWidget::update));
