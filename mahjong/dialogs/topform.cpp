@@ -116,6 +116,8 @@ void TopForm::fillRows(int option) {
         const PlayerRecord& p = state_.players[seat];
         auto* row = new QTreeWidgetItem(listView1_);
         row->setText(0, QString::fromStdString(p.Name));
+        // The name column cuts a long name; the whole of it shows under the pointer.
+        row->setToolTip(0, row->text(0));
         for (int j = 0; j < 4; ++j) {
             row->setText(j + 1, QString::number(Tally(p, j)));
         }
