@@ -34,4 +34,9 @@ QFont sans(qreal pointSize, bool bold) {
     return font;
 }
 
+QFont atPixels(QFont font) {
+    font.setPixelSize(qRound(font.pointSizeF() * 96.0 / 72.0));
+    return font;
+}
+
 } // namespace fonts

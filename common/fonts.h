@@ -14,4 +14,8 @@ QFont ming(qreal pointSize);
 // MS Sans Serif: a plain sans face for Latin text, with a Ming face for the Chinese characters.
 QFont sans(qreal pointSize, bool bold = false);
 
+// `font` with its point size turned into the pixel size it has at 96 dpi, so that text laid out
+// in fixed pixel boxes keeps fitting them whatever the desktop's font DPI.
+QFont atPixels(QFont font);
+
 } // namespace fonts

@@ -43,9 +43,7 @@ const MemberLabel kMemberLabels[] = {
 // The controls have fixed pixel geometry, so the text is sized in the same logical pixels
 // (points at 96 dots per inch): a different font DPI then cannot push it out of its control.
 QFont KaiFont(qreal pointSize) {
-    QFont font = fonts::kai(pointSize);
-    font.setPixelSize(qRound(pointSize * 96.0 / 72.0));
-    return font;
+    return fonts::atPixels(fonts::kai(pointSize));
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& caption,

@@ -11,13 +11,6 @@ namespace {
 
 const QColor kTextBackground(192, 255, 255);
 
-// The controls have fixed pixel geometry, so the text is sized in the same logical pixels
-// (points at 96 dots per inch): a different font DPI then cannot push it out of the window.
-QFont AtPixels(QFont font) {
-    font.setPixelSize(qRound(font.pointSizeF() * 96.0 / 72.0));
-    return font;
-}
-
 } // namespace
 
 RulesWindow::RulesWindow(QWidget* parent) : QWidget(parent) {
@@ -32,7 +25,9 @@ RulesWindow::RulesWindow(QWidget* parent) : QWidget(parent) {
     Label1->setText(RulesText());
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setWordWrap(true);
-    Label1->setFont(AtPixels(fonts::kai(15.75)));
+    // The controls have fixed pixel geometry, so the text is sized in the same logical pixels:
+    // a different font DPI then cannot push it out of the window.
+    Label1->setFont(fonts::atPixels(fonts::kai(15.75)));
     QPalette palette = Label1->palette();
     palette.setColor(QPalette::Window, kTextBackground);
     Label1->setPalette(palette);
@@ -43,7 +38,7 @@ RulesWindow::RulesWindow(QWidget* parent) : QWidget(parent) {
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(560, 464, 97, 41);
     // The desktop's ordinary control font of a Traditional Chinese system.
-    Command1->setFont(AtPixels(fonts::ming(9)));
+    Command1->setFont(fonts::atPixels(fonts::ming(9)));
     Command1->setAutoDefault(true);
     Command1->setFocus();
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
