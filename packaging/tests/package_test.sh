@@ -9,7 +9,9 @@ require_tools dpkg-deb dpkg desktop-file-validate appstreamcli
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-if ! (cd "$scratch" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/cpack") \
+# Under the plainest locale, where nothing can be read from the Chinese file names: packaging
+# must not depend on the caller's locale.
+if ! (cd "$scratch" && LC_ALL=C LANG=C LC_CTYPE=C "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/cpack") \
     >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log" >&2
     echo "FAIL: cpack -G DEB" >&2
