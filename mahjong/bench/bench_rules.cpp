@@ -1,8 +1,8 @@
 // Costs of the rules core: the winning test, a shuffle and a computer's discard choice.
 #include "mahjong/computer/decisions.h"
 #include "mahjong/rules/hand.h"
-#include "mahjong/rules/tests/all_hands.h"
-#include "mahjong/table/chess.h"
+#include "mahjong/rules/hand_multisets.h"
+#include "mahjong/state/chess.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,9 +22,8 @@ QString FromUtf8(const std::string& s) {
 
 } // namespace
 
-SetForm::SetForm(Players& players, TableSurface& surface, DialogHost& host, QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool), players_(players), surface_(surface),
-      host_(host) {
+SetForm::SetForm(Players& players, DialogHost& host, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool), players_(players), host_(host) {
     setWindowTitle(QStringLiteral("選項設定"));
     setFixedSize(kSize);
     setFont(fonts::ming(dialog_look::kControlPointSize));
@@ -101,7 +100,7 @@ void SetForm::command1Clicked(int index) {
             players_[seat].Name =
                 combo1_[static_cast<std::size_t>(seat - 2)]->currentText().toStdString();
         }
-        surface_.RepaintNames(players_);
+        emit namesChanged();
     }
     host_.close(this);
 }

@@ -2,7 +2,6 @@
 
 #include "mahjong/dialogs/dialog_host.h"
 #include "mahjong/rules/player.h"
-#include "mahjong/table/table_surface.h"
 
 #include <QWidget>
 
@@ -15,15 +14,15 @@ class QLineEdit;
 class QPushButton;
 
 // 選項設定: the four player names. It reads the names from the players when it is made (each
-// opening makes a new one) and writes them back only on 確定, which also repaints the names on
-// the table at once. A borderless window whose buttons are the only way out: the window
+// opening makes a new one) and writes them back only on 確定, then says so through namesChanged,
+// so that whoever owns the table repaints the names at once. A borderless window whose buttons are the only way out: the window
 // system's close request is refused and no key closes it.
 class SetForm : public QWidget {
     Q_OBJECT
 
 public:
     // The dialog leaves through `host`, which also opens it.
-    SetForm(Players& players, TableSurface& surface, DialogHost& host, QWidget* parent = nullptr);
+    SetForm(Players& players, DialogHost& host, QWidget* parent = nullptr);
 
     static constexpr QSize kSize{378, 153};
 
@@ -38,6 +37,10 @@ public:
     // 預設.
     QPushButton* Command2() const { return command2_; }
 
+signals:
+    // 確定 wrote the names back into the players.
+    void namesChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,7 +50,6 @@ private:
     void command2Clicked();
 
     Players& players_;
-    TableSurface& surface_;
     DialogHost& host_;
     EtchedFrame* frame1_ = nullptr;
     EtchedFrame* frame2_ = nullptr;

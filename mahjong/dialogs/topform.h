@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mahjong/dialogs/dialog_host.h"
-#include "mahjong/table/game_state.h"
+#include "mahjong/state/game_state.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mahjong/table/game_state.h"
+#include "mahjong/state/game_state.h"
 #include "mahjong/table/pacer.h"
 #include "mahjong/table/table_surface.h"
 

@@ -88,7 +88,9 @@ void TestSetForm::cleanup() {
 }
 
 void TestSetForm::openForm() {
-    form_ = new SetForm(*players_, *surface_, *host_);
+    form_ = new SetForm(*players_, *host_);
+    connect(form_, &SetForm::namesChanged, surface_.get(),
+            [this] { surface_->RepaintNames(*players_); });
     host_->open(form_);
     QVERIFY(QTest::qWaitForWindowExposed(form_));
 }
@@ -363,9 +365,6 @@ void TestSetForm::theNextOpeningReadsThePlayersAgain() {
 
 void TestSetForm::titleArtworkFollowsTheScreenDensity() {
     const QString base = QStringLiteral(":/mahjong/settings_title");
-    if (!QFile::exists(base + QStringLiteral(".png"))) {
-        QSKIP("the settings artwork is not built into this library");
-    }
     QVERIFY(!form_->Image1()->pixmap().isNull());
     QCOMPARE(form_->Image1()->pixmap().deviceIndependentSize(), QSizeF(201, 50));
 

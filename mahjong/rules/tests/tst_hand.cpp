@@ -1,5 +1,5 @@
 #include "mahjong/rules/hand.h"
-#include "mahjong/rules/tests/all_hands.h"
+#include "mahjong/rules/hand_multisets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mahjong/rules/piece.h"
-#include "mahjong/table/chess.h"
+#include "mahjong/state/chess.h"
 
 #include <QString>
 

@@ -13,22 +13,19 @@ namespace {
 
 struct Program {
     const char* prefix;
-    bool linked;
     QStringList pictures;
 };
 
 QList<Program> Programs() {
     return {
         {"mahjong",
-         VELMORA_HAVE_MAHJONG_ASSETS,
          {"pieces.png", "pieces@2x.png", "strip.png", "strip@2x.png", "settings_title.png",
           "settings_title@2x.png"}},
         {"handgame",
-         VELMORA_HAVE_HANDGAME_ASSETS,
          {"scissors.png", "scissors@2x.png", "rock.png", "rock@2x.png", "paper.png",
           "paper@2x.png"}},
-        {"launcher", VELMORA_HAVE_LAUNCHER_ASSETS, {}},
-        {"rulesviewer", VELMORA_HAVE_RULESVIEWER_ASSETS, {}},
+        {"launcher", {}},
+        {"rulesviewer", {}},
     };
 }
 
@@ -49,8 +46,6 @@ void ArtworkResourcesTest::resourceIsTheCommittedFile_data() {
     QTest::addColumn<QString>("resource");
     QTest::addColumn<QString>("file");
     for (const Program& p : Programs()) {
-        if (!p.linked)
-            continue;
         QStringList names = p.pictures;
         for (const int size : {16, 32, 48, 128, 256})
             names << QStringLiteral("icons/icon-%1.png").arg(size);
@@ -77,8 +72,7 @@ void ArtworkResourcesTest::resourceIsTheCommittedFile() {
 void ArtworkResourcesTest::appIconHasEverySize_data() {
     QTest::addColumn<QString>("program");
     for (const Program& p : Programs())
-        if (p.linked)
-            QTest::newRow(p.prefix) << QString::fromLatin1(p.prefix);
+        QTest::newRow(p.prefix) << QString::fromLatin1(p.prefix);
 }
 
 void ArtworkResourcesTest::appIconHasEverySize() {

@@ -1,4 +1,4 @@
-#include "mahjong/table/main_commands.h"
+#include "mahjong/app/main_commands.h"
 
 #include "mahjong/dialogs/dialog_look.h"
 
@@ -28,7 +28,9 @@ MainCommands::~MainCommands() {
 void MainCommands::OpenSettings() {
     if (!settings()) {
         GameState& state = form_.state();
-        setForm_ = new SetForm(state.players, form_.surface(), form_.dialogs());
+        setForm_ = new SetForm(state.players, form_.dialogs());
+        connect(setForm_, &SetForm::namesChanged, this,
+                [this] { form_.surface().RepaintNames(form_.state().players); });
         dialog_look::KeepAbove(setForm_, &form_);
     }
     form_.dialogs().open(setForm_);

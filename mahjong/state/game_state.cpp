@@ -1,4 +1,4 @@
-#include "mahjong/table/game_state.h"
+#include "mahjong/state/game_state.h"
 
 void GameState::StepDiscardCell() {
     DiscardX = static_cast<std::int16_t>(DiscardX + kCellWidth);

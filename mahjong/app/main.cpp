@@ -1,7 +1,7 @@
 // 象棋: four-seat chess mahjong against three computer seats.
 #include "mahjong/rules/random_stream.h"
-#include "mahjong/table/main_commands.h"
-#include "mahjong/table/mainform.h"
+#include "mahjong/app/main_commands.h"
+#include "mahjong/app/mainform.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "mahjong/table/chess.h"
+#include "mahjong/state/chess.h"
 
 #include "mahjong/rules/hand.h"
 

@@ -1,7 +1,7 @@
 // Whole rounds played through the main window from stacked walls, with the pauses run by the
 // test: the log, the tallies, the buttons, the leaderboard and the pixels of the table.
 #include "mahjong/dialogs/topform.h"
-#include "mahjong/table/mainform.h"
+#include "mahjong/app/mainform.h"
 #include "mahjong/table/pauses.h"
 #include "mahjong/table/table_view.h"
 #include "mahjong/table/tests/wall_builder.h"

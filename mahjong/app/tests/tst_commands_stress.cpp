@@ -4,7 +4,7 @@
 // never hold more than 15 pieces, the main window must be enabled exactly when no dialog of the
 // game is open, and the round must always have a way on.
 
-#include "mahjong/dialogs/tests/session.h"
+#include "mahjong/app/tests/session.h"
 #include "mahjong/dialogs/topform.h"
 #include "mahjong/rules/piece.h"
 #include "mahjong/table/table_view.h"

@@ -1,4 +1,4 @@
-#include "mahjong/dialogs/tests/session.h"
+#include "mahjong/app/tests/session.h"
 #include "mahjong/dialogs/topform.h"
 #include "mahjong/table/table_view.h"
 

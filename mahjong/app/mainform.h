@@ -2,7 +2,7 @@
 
 #include "mahjong/dialogs/dialog_host.h"
 #include "mahjong/rules/random_stream.h"
-#include "mahjong/table/game_state.h"
+#include "mahjong/state/game_state.h"
 #include "mahjong/table/pacer.h"
 #include "mahjong/table/round_flow.h"
 #include "mahjong/table/table_surface.h"

@@ -4,7 +4,7 @@
 #include "mahjong/dialogs/help.h"
 #include "mahjong/dialogs/quitform.h"
 #include "mahjong/dialogs/setform.h"
-#include "mahjong/table/mainform.h"
+#include "mahjong/app/mainform.h"
 
 #include <QObject>
 #include <QPointer>

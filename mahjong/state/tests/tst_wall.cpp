@@ -1,6 +1,6 @@
 #include "mahjong/rules/piece.h"
-#include "mahjong/table/chess.h"
-#include "mahjong/table/game_state.h"
+#include "mahjong/state/chess.h"
+#include "mahjong/state/game_state.h"
 
 #include <gtest/gtest.h>
 

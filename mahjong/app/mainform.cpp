@@ -1,4 +1,4 @@
-#include "mahjong/table/mainform.h"
+#include "mahjong/app/mainform.h"
 
 #include "common/app_icon.h"
 #include "common/fonts.h"

@@ -1,6 +1,6 @@
 // Costs of the table's own work: painting a whole deal, and one discard click up to the end of
 // the turn cycle with the pauses taken at once.
-#include "mahjong/table/game_state.h"
+#include "mahjong/state/game_state.h"
 #include "mahjong/table/pacer.h"
 #include "mahjong/table/round_flow.h"
 #include "mahjong/table/table_surface.h"

@@ -2,7 +2,7 @@
 
 #include "mahjong/rules/player.h"
 #include "mahjong/rules/random_stream.h"
-#include "mahjong/table/chess.h"
+#include "mahjong/state/chess.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mahjong/table/main_commands.h"
-#include "mahjong/table/mainform.h"
+#include "mahjong/app/main_commands.h"
+#include "mahjong/app/mainform.h"
 #include "mahjong/table/pacer.h"
 
 #include <QUrl>

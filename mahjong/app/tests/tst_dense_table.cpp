@@ -4,8 +4,8 @@
 // with a round flow of its own. The two must agree move by move, and the window's table must be
 // the 1x table at twice the density: the same flat areas, sharper edges.
 #include "mahjong/dialogs/setform.h"
-#include "mahjong/table/main_commands.h"
-#include "mahjong/table/mainform.h"
+#include "mahjong/app/main_commands.h"
+#include "mahjong/app/mainform.h"
 #include "mahjong/table/table_view.h"
 #include "mahjong/table/tests/wall_builder.h"
 
