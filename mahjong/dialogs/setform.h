@@ -15,8 +15,8 @@ class QPushButton;
 
 // 選項設定: the four player names. It reads the names from the players when it is made (each
 // opening makes a new one) and writes them back only on 確定, then says so through namesChanged,
-// so that whoever owns the table repaints the names at once. A borderless window whose buttons are the only way out: the window
-// system's close request is refused and no key closes it.
+// so that whoever owns the table repaints the names at once. A borderless window whose buttons are
+// the only way out: the window system's close request is refused and no key closes it.
 class SetForm : public QWidget {
     Q_OBJECT
 
