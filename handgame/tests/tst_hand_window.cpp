@@ -6,6 +6,7 @@
 #include "handgame/twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -53,6 +54,8 @@ private slots:
     void otherButtonsDoNothingOnAPicture_data();
     void otherButtonsDoNothingOnAPicture();
     void doubleClickPlaysTwoHands();
+    void brokenPressPlaysNoHand_data();
+    void brokenPressPlaysNoHand();
     void leftDragMovesAFrame_data();
     void leftDragMovesAFrame();
     void dragNeedsTheLeftButtonAlone();
@@ -444,6 +447,89 @@ void TestHandWindow::doubleClickPlaysTwoHands() {
     twin_->Draw();
     QCOMPARE(picture("Image4")->shownMove(), twin_->Draw());
     QCOMPARE(picture("Image5")->shownMove(), Move::Scissors);
+}
+
+namespace {
+
+// How a press on a move picture begins, and what breaks it off before its release.
+enum class PressBy { Mouse, Space, Enter };
+enum class Break { MenuPopup, OtherWindow, Tab };
+
+} // namespace
+
+Q_DECLARE_METATYPE(PressBy)
+Q_DECLARE_METATYPE(Break)
+
+void TestHandWindow::brokenPressPlaysNoHand_data() {
+    QTest::addColumn<PressBy>("by");
+    QTest::addColumn<Break>("cut");
+    QTest::newRow("mouse, Alt+M opens a menu") << PressBy::Mouse << Break::MenuPopup;
+    QTest::newRow("mouse, another window takes the focus") << PressBy::Mouse << Break::OtherWindow;
+    QTest::newRow("Space, Alt+M opens a menu") << PressBy::Space << Break::MenuPopup;
+    QTest::newRow("Enter, another window takes the focus") << PressBy::Enter << Break::OtherWindow;
+    QTest::newRow("Space, Tab moves the focus") << PressBy::Space << Break::Tab;
+}
+
+void TestHandWindow::brokenPressPlaysNoHand() {
+    QFETCH(PressBy, by);
+    QFETCH(Break, cut);
+    auto* rock = child<MovePicture>("Image2");
+    const QPoint rest = TwipPoint(2280, 240);
+    const QPoint where = at(rock, QPoint(60, 60));
+    QWindow* handle = window_->windowHandle();
+    const Qt::Key pressKey = by == PressBy::Space ? Qt::Key_Space : Qt::Key_Return;
+    if (by == PressBy::Mouse) {
+        press(Qt::LeftButton, where);
+    } else {
+        rock->setFocus(Qt::TabFocusReason);
+        QTest::keyPress(handle, pressKey);
+    }
+    QCOMPARE(rock->pos(), TwipPoint(2400, 360));
+
+    QWidget other;
+    switch (cut) {
+    case Break::MenuPopup:
+        QTest::keyClick(handle, Qt::Key_M, Qt::AltModifier);
+        QVERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("iumoy"));
+        break;
+    case Break::OtherWindow:
+        other.setGeometry(700, 700, 50, 50);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        break;
+    case Break::Tab:
+        QTest::keyClick(handle, Qt::Key_Tab);
+        QVERIFY(!rock->hasFocus());
+        break;
+    }
+    QCOMPARE(rock->pos(), rest);
+    QVERIFY(!rock->isPressed());
+
+    // The release that would have ended the press plays nothing.
+    if (by == PressBy::Mouse) {
+        release(Qt::LeftButton, where);
+    } else {
+        QTest::keyRelease(handle, pressKey);
+    }
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+    other.close();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QCOMPARE(rock->pos(), rest);
+    QCOMPARE(handsCounted(), 0);
+    QCOMPARE(label("Label6")->text(), QString());
+
+    // The picture works as before: one press, one hand, back at rest.
+    press(Qt::LeftButton, where);
+    QCOMPARE(rock->pos(), TwipPoint(2400, 360));
+    release(Qt::LeftButton, where);
+    QCOMPARE(rock->pos(), rest);
+    QCOMPARE(handsCounted(), 1);
+    QCOMPARE(picture("Image4")->shownMove(), twin_->Draw());
 }
 
 void TestHandWindow::leftDragMovesAFrame_data() {
