@@ -72,55 +72,99 @@ LauncherWindow::LauncherWindow(ProgramStarter& starter, QWidget* parent)
     setAutoFillBackground(true);
 
     // Created in tab order: 猜拳, 象棋, the frame (its labels take no focus), Lorvex, 離開.
-    Command1 = MakeButton(this, "Command1", QStringLiteral("猜拳"), {400, 160, 97, 49}, 15.75);
-    Command2 = MakeButton(this, "Command2", QStringLiteral("象棋"), {400, 24, 97, 49}, 15.75);
+    caiquanButton_ =
+        MakeButton(this, "Command1", QStringLiteral("猜拳"), {400, 160, 97, 49}, 15.75);
+    xiangqiButton_ = MakeButton(this, "Command2", QStringLiteral("象棋"), {400, 24, 97, 49}, 15.75);
 
-    Frame1 = new EtchedFrame(QStringLiteral("Velmora"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(16, 8, 369, 265);
-    Frame1->setFont(KaiFont(18));
+    groupFrame_ = new EtchedFrame(QStringLiteral("Velmora"), this);
+    groupFrame_->setObjectName(QStringLiteral("Frame1"));
+    groupFrame_->setGeometry(16, 8, 369, 265);
+    groupFrame_->setFont(KaiFont(18));
     for (const MemberLabel& entry : kMemberLabels) {
-        auto* label = new QLabel(QString::fromUtf8(entry.text), Frame1);
+        auto* label = new QLabel(QString::fromUtf8(entry.text), groupFrame_);
         label->setObjectName(QString::fromLatin1(entry.objectName));
         label->setGeometry(entry.geometry);
         label->setFont(KaiFont(entry.pointSize));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
-    Command3 = MakeButton(this, "Command3", QStringLiteral("象棋Lorvex"), {400, 80, 97, 41}, 14.25);
-    Command4 = MakeButton(this, "Command4", QStringLiteral("離開"), {392, 288, 121, 33}, 15.75);
+    lorvexButton_ =
+        MakeButton(this, "Command3", QStringLiteral("象棋Lorvex"), {400, 80, 97, 41}, 14.25);
+    quitButton_ = MakeButton(this, "Command4", QStringLiteral("離開"), {392, 288, 121, 33}, 15.75);
 
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, Command3);
-    setTabOrder(Command3, Command4);
-    Command1->setFocus();
+    setTabOrder(caiquanButton_, xiangqiButton_);
+    setTabOrder(xiangqiButton_, lorvexButton_);
+    setTabOrder(lorvexButton_, quitButton_);
+    caiquanButton_->setFocus();
 
-    connect(Command1, &QPushButton::clicked, this, [this] { StartProgram(kCaiquanFile); });
-    connect(Command2, &QPushButton::clicked, this, [this] { StartProgram(kXiangqiFile); });
-    connect(Command3, &QPushButton::clicked, this, [this] { StartProgram(kLorvexFile); });
+    connect(caiquanButton_, &QPushButton::clicked, this, [this] { StartProgram(kCaiquanFile); });
+    connect(xiangqiButton_, &QPushButton::clicked, this, [this] { StartProgram(kXiangqiFile); });
+    connect(lorvexButton_, &QPushButton::clicked, this, [this] { StartProgram(kLorvexFile); });
     // The started programs are independent processes: closing the launcher leaves them be.
-    connect(Command4, &QPushButton::clicked, this, &QWidget::close);
+    connect(quitButton_, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void LauncherWindow::StartProgram(const QString& fileName) {
     const QString path = programFolder_ + QLatin1Char('/') + fileName;
     const ProgramStarter::Result result = starter_.Start(path);
     if (result.outcome != ProgramStarter::Outcome::Started) {
-        ReportStartFailure(path, result.outcome == ProgramStarter::Outcome::Missing, result.reason);
+        ReportStartFailure(path, result);
     }
 }
 
-void LauncherWindow::ReportStartFailure(const QString& path, bool missing, const QString& reason) {
-    QString text = missing ? QStringLiteral("找不到程式檔案：\n%1").arg(path)
-                           : QStringLiteral("無法啟動程式：\n%1").arg(path);
-    if (!missing && !reason.isEmpty()) {
-        text += QStringLiteral("\n\n") + reason;
+namespace {
+
+// What went wrong, as one sentence of its own for each kind of failure.
+QString StartFailureSentence(const ProgramStarter::Result& result) {
+    using Outcome = ProgramStarter::Outcome;
+    switch (result.outcome) {
+    case Outcome::Started:
+        break;
+    case Outcome::NotFound:
+        return QStringLiteral("找不到程式檔案。");
+    case Outcome::FolderMissing:
+        return QStringLiteral("程式所在的資料夾已經不存在。");
+    case Outcome::FolderNotOpen:
+        return QStringLiteral("沒有權限進入程式所在的資料夾。");
+    case Outcome::BrokenLink:
+        return QStringLiteral("程式檔案是一個連結，但它指向的檔案不存在。");
+    case Outcome::LinkLoop:
+        return QStringLiteral("程式檔案的連結繞成了循環，到不了真正的檔案。");
+    case Outcome::Folder:
+        return QStringLiteral("這是一個資料夾，不是程式檔案。");
+    case Outcome::NotAFile:
+        return QStringLiteral("這不是一般的檔案，無法當作程式執行。");
+    case Outcome::NotExecutable:
+        return QStringLiteral("程式檔案沒有執行的權限。");
+    case Outcome::NotAProgram:
+        return QStringLiteral("這個檔案不是可以執行的程式。");
+    case Outcome::MissingInterpreter:
+        return QStringLiteral("找不到執行這個程式所需的直譯器 %1。").arg(result.interpreter);
+    case Outcome::Failed:
+        return QStringLiteral("系統無法啟動這個程式。");
+    }
+    return {};
+}
+
+} // namespace
+
+void LauncherWindow::ReportStartFailure(const QString& path, const ProgramStarter::Result& result) {
+    // Our sentence first, then the file, then the system's own (English) words for it.
+    QString text = QStringLiteral("無法啟動程式：%1\n%2").arg(StartFailureSentence(result), path);
+    if (!result.reason.isEmpty()) {
+        text += QStringLiteral("\n\n系統訊息：%1").arg(result.reason);
     }
     auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("StartFailure"));
     box->setFont(fonts::ming(9));
     box->button(QMessageBox::Ok)->setText(QStringLiteral("確定"));
+    // Enter, Space and Esc all close it.
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // The keyboard goes back to the button that was pressed, also where no window manager
+    // hands the activation back.
+    connect(box, &QDialog::finished, this, [this] { activateWindow(); });
     // Window-modal and without a nested event loop: the launcher goes on serving events.
     box->open();
 }

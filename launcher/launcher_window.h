@@ -1,10 +1,11 @@
 #pragma once
 
+#include "launcher/program_starter.h"
+
 #include <QString>
 #include <QWidget>
 
 class EtchedFrame;
-class ProgramStarter;
 class QLabel;
 class QPushButton;
 
@@ -25,14 +26,14 @@ public:
 
 private:
     void StartProgram(const QString& fileName);
-    void ReportStartFailure(const QString& path, bool missing, const QString& reason);
+    void ReportStartFailure(const QString& path, const ProgramStarter::Result& result);
 
     ProgramStarter& starter_;
     QString programFolder_;
 
-    QPushButton* Command1 = nullptr; // 猜拳
-    QPushButton* Command2 = nullptr; // 象棋
-    QPushButton* Command3 = nullptr; // Lorvex
-    QPushButton* Command4 = nullptr; // 離開
-    EtchedFrame* Frame1 = nullptr;
+    QPushButton* caiquanButton_ = nullptr; // Command1
+    QPushButton* xiangqiButton_ = nullptr; // Command2
+    QPushButton* lorvexButton_ = nullptr;  // Command3
+    QPushButton* quitButton_ = nullptr;    // Command4
+    EtchedFrame* groupFrame_ = nullptr;    // Frame1
 };

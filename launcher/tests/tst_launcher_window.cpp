@@ -61,6 +61,8 @@ private slots:
     void enterClicksTheFocusedButton();
     void failedStartNamesTheFile_data();
     void failedStartNamesTheFile();
+    void failureMessageWorksFromTheKeyboard_data();
+    void failureMessageWorksFromTheKeyboard();
     void quitButtonEndsTheProgramAndStartsNothing();
 
 private:
@@ -265,32 +267,43 @@ void TestLauncherWindow::enterClicksTheFocusedButton() {
 }
 
 void TestLauncherWindow::failedStartNamesTheFile_data() {
-    QTest::addColumn<int>("outcome");
+    using Outcome = ProgramStarter::Outcome;
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QString>("interpreter");
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("missing") << int(ProgramStarter::Outcome::Missing)
-                             << "execv: No such file or directory"
-                             << "找不到程式檔案";
-    QTest::newRow("not startable")
-        << int(ProgramStarter::Outcome::Failed) << "execv: Permission denied"
-        << "無法啟動程式";
+    QTest::addColumn<QString>("sentence");
+
+    // clang-format off
+    QTest::newRow("not found") << Outcome::NotFound << "" << "execv: No such file or directory" << "找不到程式檔案。";
+    QTest::newRow("folder gone") << Outcome::FolderMissing << "" << "execv: No such file or directory" << "程式所在的資料夾已經不存在。";
+    QTest::newRow("folder not open") << Outcome::FolderNotOpen << "" << "execv: Permission denied" << "沒有權限進入程式所在的資料夾。";
+    QTest::newRow("dangling link") << Outcome::BrokenLink << "" << "execv: No such file or directory" << "程式檔案是一個連結，但它指向的檔案不存在。";
+    QTest::newRow("link loop") << Outcome::LinkLoop << "" << "execv: Too many levels of symbolic links" << "程式檔案的連結繞成了循環，到不了真正的檔案。";
+    QTest::newRow("folder") << Outcome::Folder << "" << "execv: Permission denied" << "這是一個資料夾，不是程式檔案。";
+    QTest::newRow("fifo") << Outcome::NotAFile << "" << "execv: Permission denied" << "這不是一般的檔案，無法當作程式執行。";
+    QTest::newRow("not executable") << Outcome::NotExecutable << "" << "execv: Permission denied" << "程式檔案沒有執行的權限。";
+    QTest::newRow("not a program") << Outcome::NotAProgram << "" << "execv: Exec format error" << "這個檔案不是可以執行的程式。";
+    QTest::newRow("missing interpreter") << Outcome::MissingInterpreter << "/opt/sh" << "execv: No such file or directory" << "找不到執行這個程式所需的直譯器 /opt/sh。";
+    QTest::newRow("refused") << Outcome::Failed << "" << "execv: Text file busy" << "系統無法啟動這個程式。";
+    // clang-format on
 }
 
 void TestLauncherWindow::failedStartNamesTheFile() {
-    QFETCH(int, outcome);
+    QFETCH(ProgramStarter::Outcome, outcome);
+    QFETCH(QString, interpreter);
     QFETCH(QString, reason);
-    QFETCH(QString, expected);
+    QFETCH(QString, sentence);
     ShowActive();
-    starter_.next = {static_cast<ProgramStarter::Outcome>(outcome), reason};
+    starter_.next = {outcome, reason, interpreter};
 
     QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
 
     auto* box = window_->findChild<QMessageBox*>();
     QVERIFY(box);
     QVERIFY(QTest::qWaitForWindowExposed(box));
+    // Said in Chinese first, then the file, then the system's own words after it.
     const QString path = QCoreApplication::applicationDirPath() + "/猜拳";
-    QVERIFY2(box->text().contains(expected), qPrintable(box->text()));
-    QVERIFY2(box->text().contains(path), qPrintable(box->text()));
+    QCOMPARE(box->text(), "無法啟動程式：" + sentence + "\n" + path + "\n\n系統訊息：" + reason);
     QVERIFY(window_->isVisible());
 
     // Dismissing the message leaves the launcher as it was, ready for the next click.
@@ -298,6 +311,40 @@ void TestLauncherWindow::failedStartNamesTheFile() {
     QTRY_VERIFY(!window_->findChild<QMessageBox*>());
     starter_.next = {};
     QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
+    QCOMPARE(starter_.paths.size(), 2);
+    QVERIFY(!window_->findChild<QMessageBox*>());
+}
+
+void TestLauncherWindow::failureMessageWorksFromTheKeyboard_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Enter") << Qt::Key_Return;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter;
+    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::newRow("Esc") << Qt::Key_Escape;
+}
+
+void TestLauncherWindow::failureMessageWorksFromTheKeyboard() {
+    QFETCH(Qt::Key, key);
+    ShowActive();
+    starter_.next = {ProgramStarter::Outcome::NotFound, "execv: No such file or directory", {}};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // 象棋
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    auto* box = window_->findChild<QMessageBox*>();
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QTRY_COMPARE(QApplication::activeWindow(), box);
+    // The one button has the focus, is the default and answers Esc.
+    QCOMPARE(QApplication::focusWidget(), box->button(QMessageBox::Ok));
+    QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
+    QCOMPARE(box->escapeButton(), box->button(QMessageBox::Ok));
+
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QTRY_VERIFY(!window_->findChild<QMessageBox*>());
+    // The keyboard is back on the button that was pressed, and it works again.
+    QTRY_COMPARE(QApplication::focusWidget(), Child<QWidget>("Command2"));
+    starter_.next = {};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(starter_.paths.size(), 2);
     QVERIFY(!window_->findChild<QMessageBox*>());
 }

@@ -1,9 +1,13 @@
 #include "launcher/program_starter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -81,35 +85,125 @@ void TestProgramStarter::everyStartIsAnotherProcess() {
     QTRY_COMPARE_WITH_TIMEOUT(LineCount(runs), 3, 10000);
 }
 
-void TestProgramStarter::failures_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("permissions");
-    QTest::addColumn<ProgramStarter::Outcome>("outcome");
+namespace {
 
-    QTest::newRow("missing") << "象棋" << QByteArray() << 0 << ProgramStarter::Outcome::Missing;
-    QTest::newRow("not executable")
-        << "象棋" << QByteArray("#!/bin/sh\n") << int(kPlain) << ProgramStarter::Outcome::Failed;
-    QTest::newRow("not a program") << "猜拳" << QByteArray("plain text\n") << int(kExecutable)
-                                   << ProgramStarter::Outcome::Failed;
+using Outcome = ProgramStarter::Outcome;
+
+// One way a program file can fail to start: `make` builds it in `dir` and returns the path the
+// launcher would start.
+struct FailureCase {
+    const char* name;
+    std::function<QString(const QDir& dir)> make;
+    Outcome outcome;
+    QString interpreter = {};
+    // The superuser enters any folder, so the case cannot be built for it.
+    bool needsPermissions = false;
+};
+
+QString Link(const QDir& dir, const QString& name, const QString& target) {
+    QFile::link(target, dir.filePath(name));
+    return dir.filePath(name);
+}
+
+QString File(const QDir& dir, const QString& name, const QByteArray& content,
+             QFile::Permissions permissions) {
+    WriteFile(dir.filePath(name), content, permissions);
+    return dir.filePath(name);
+}
+
+const FailureCase kFailures[] = {
+    {.name = "missing",
+     .make = [](const QDir& dir) { return dir.filePath("象棋"); },
+     .outcome = Outcome::NotFound},
+    {.name = "folder gone",
+     .make = [](const QDir& dir) { return dir.filePath("gone/象棋"); },
+     .outcome = Outcome::FolderMissing},
+    {.name = "folder not open",
+     .make =
+         [](const QDir& dir) {
+             dir.mkdir("locked");
+             const QString path =
+                 File(QDir(dir.filePath("locked")), "象棋", "#!/bin/sh\n", kExecutable);
+             QFile::setPermissions(dir.filePath("locked"), {});
+             return path;
+         },
+     .outcome = Outcome::FolderNotOpen,
+     .needsPermissions = true},
+    {.name = "dangling link",
+     .make = [](const QDir& dir) { return Link(dir, "猜拳", dir.filePath("nowhere")); },
+     .outcome = Outcome::BrokenLink},
+    {.name = "link loop",
+     .make =
+         [](const QDir& dir) {
+             Link(dir, "Lorvex", dir.filePath("象棋"));
+             return Link(dir, "象棋", dir.filePath("Lorvex"));
+         },
+     .outcome = Outcome::LinkLoop},
+    {.name = "folder",
+     .make =
+         [](const QDir& dir) {
+             dir.mkdir("象棋");
+             return dir.filePath("象棋");
+         },
+     .outcome = Outcome::Folder},
+    {.name = "fifo",
+     .make =
+         [](const QDir& dir) {
+             ::mkfifo(QFile::encodeName(dir.filePath("猜拳")).constData(), 0700);
+             return dir.filePath("猜拳");
+         },
+     .outcome = Outcome::NotAFile},
+    {.name = "not executable",
+     .make = [](const QDir& dir) { return File(dir, "象棋", "#!/bin/sh\n", kPlain); },
+     .outcome = Outcome::NotExecutable},
+    {.name = "not a program",
+     .make = [](const QDir& dir) { return File(dir, "猜拳", "plain text\n", kExecutable); },
+     .outcome = Outcome::NotAProgram},
+    {.name = "missing interpreter",
+     .make =
+         [](const QDir& dir) {
+             return File(dir, "Lorvex", "#!/nonexistent/velmora-sh -e\necho\n", kExecutable);
+         },
+     .outcome = Outcome::MissingInterpreter,
+     .interpreter = "/nonexistent/velmora-sh"},
+    {.name = "broken program",
+     .make =
+         [](const QDir& dir) {
+             return File(dir, "象棋", QByteArray("\177ELF", 4) + QByteArray(60, '\x01'),
+                         kExecutable);
+         },
+     .outcome = Outcome::Failed},
+};
+
+} // namespace
+
+void TestProgramStarter::failures_data() {
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < int(std::size(kFailures)); ++row) {
+        QTest::newRow(kFailures[row].name) << row;
+    }
 }
 
 void TestProgramStarter::failures() {
-    QFETCH(QString, file);
-    QFETCH(QByteArray, content);
-    QFETCH(int, permissions);
-    QFETCH(ProgramStarter::Outcome, outcome);
-
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(file);
-    if (permissions != 0) {
-        QVERIFY(WriteFile(path, content, QFile::Permissions(permissions)));
+    QFETCH(int, row);
+    const FailureCase& failure = kFailures[row];
+    if (failure.needsPermissions && ::geteuid() == 0) {
+        QSKIP("the superuser enters every folder");
     }
+
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QDir dir(temporary.path());
+    const QString path = failure.make(dir);
 
     DetachedProgramStarter starter;
     const ProgramStarter::Result result = starter.Start(path);
-    QCOMPARE(result.outcome, outcome);
+    // Undo the locked folder, or the temporary folder cannot be removed.
+    QFile::setPermissions(dir.filePath("locked"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(result.outcome, failure.outcome);
+    QCOMPARE(result.interpreter, failure.interpreter);
+    // The system's own words come along, for the message.
     QVERIFY(!result.reason.isEmpty());
 }
 
