@@ -1,5 +1,6 @@
 #include "handgame/drag_frame.h"
 
+#include "common/fonts.h"
 #include "handgame/twips.h"
 
 #include <QApplication>
@@ -13,6 +14,18 @@ namespace {
 
 const QColor kCaptionColour(0, 0, 255);
 constexpr int kCaptionInset = 8;
+
+// The caption in the Ming face at the frame's size. Smoothed, its one-pixel strokes grey every
+// pixel of the blue; unsmoothed, the face draws its own bitmap strokes there, each pixel the
+// full blue. At a higher density the strokes are wide enough to keep their blue smoothed.
+QFont CaptionFont(const QFont& frameFont, qreal ratio) {
+    QFont font = fonts::ming(frameFont.pointSizeF());
+    if (frameFont.pixelSize() > 0) {
+        font.setPixelSize(frameFont.pixelSize());
+    }
+    font.setStyleStrategy(ratio > 1.0 ? QFont::PreferAntialias : QFont::NoAntialias);
+    return font;
+}
 
 // Rounded to whole twips, halves to the even neighbour.
 std::int16_t ToTwips(qreal pixels) {
@@ -35,9 +48,12 @@ void DragFrame::paintEvent(QPaintEvent*) {
     // An etched line round the frame, broken by the caption on its top edge.
     qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true, 1, 0);
 
-    const QRect captionRect(kCaptionInset, 0, metrics.horizontalAdvance(caption_) + 4,
+    const QFont captionFont = CaptionFont(font(), devicePixelRatioF());
+    const QRect captionRect(kCaptionInset, 0,
+                            QFontMetrics(captionFont).horizontalAdvance(caption_) + 4,
                             metrics.height());
     painter.fillRect(captionRect, palette().color(QPalette::Window));
+    painter.setFont(captionFont);
     painter.setPen(kCaptionColour);
     painter.drawText(captionRect, Qt::AlignCenter, caption_);
 }
