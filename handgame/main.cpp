@@ -1,10 +1,13 @@
+#include "common/startup_trace.h"
 #include "handgame/hand_window.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
+    startup_trace::Mark("main");
     QApplication app(argc, argv);
+    startup_trace::Mark("application");
     // Lets the desktop match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Caiquan"));
     HandWindow window(MoveStream::FromEntropy());
@@ -12,7 +15,10 @@ int main(int argc, char* argv[]) {
     // window is mapped first and handed its icon right after.
     const QIcon icon = window.windowIcon();
     window.setWindowIcon(QIcon());
+    startup_trace::Mark("window built");
+    startup_trace::WatchFirstPaint(&window);
     window.show();
+    startup_trace::Mark("show requested");
     window.setWindowIcon(icon);
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "common/app_icon.h"
+#include "common/startup_trace.h"
 #include "launcher/launcher_window.h"
 #include "launcher/program_starter.h"
 
@@ -6,12 +7,17 @@
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
+    startup_trace::Mark("main");
     QApplication app(argc, argv);
+    startup_trace::Mark("application");
     // Lets the desktop match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Portavo"));
     DetachedProgramStarter starter;
     LauncherWindow window(starter);
+    startup_trace::Mark("window built");
+    startup_trace::WatchFirstPaint(&window);
     window.show();
+    startup_trace::Mark("show requested");
     // The icon is decoded once the window is up: the window appears without waiting for it.
     QTimer::singleShot(0, &app,
                        [&app] { app.setWindowIcon(LoadAppIcon(QStringLiteral("launcher"))); });

@@ -1,13 +1,16 @@
 // 象棋: four-seat chess mahjong against three computer seats.
-#include "mahjong/rules/random_stream.h"
+#include "common/startup_trace.h"
 #include "mahjong/app/main_commands.h"
 #include "mahjong/app/mainform.h"
+#include "mahjong/rules/random_stream.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
+    startup_trace::Mark("main");
     QApplication app(argc, argv);
+    startup_trace::Mark("application");
     // Lets the desktop match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Xiangqi"));
     // The one random stream of the run, seeded once: every shuffle and every computer's random
@@ -18,8 +21,12 @@ int main(int argc, char* argv[]) {
     // window is mapped first and handed its icon right after.
     const QIcon icon = form.windowIcon();
     form.setWindowIcon(QIcon());
+    startup_trace::Mark("window built");
+    startup_trace::WatchFirstPaint(&form);
     form.show();
+    startup_trace::Mark("show requested");
     form.setWindowIcon(icon);
     form.DealRound();
+    startup_trace::Mark("round dealt");
     return app.exec();
 }
