@@ -17,10 +17,10 @@
 
 namespace {
 
-// Pic1 is one pixel larger than the client area each way, as the form lays it out; its sunken
-// border of two pixels leaves the 637 x 485 drawing area.
-constexpr QSize kPic1Size{641, 489};
-constexpr int kPic1Border = 2;
+// The table view is one pixel larger than the client area each way, as the form lays it out; its
+// sunken border of two pixels leaves the 637 x 485 drawing area.
+constexpr QSize kTableViewSize{641, 489};
+constexpr int kTableViewBorder = 2;
 
 const QColor kLogColour{232, 233, 211};
 const QColor kButtonColour{224, 224, 224};
@@ -50,27 +50,28 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, QWidget* p
     client->setAutoFillBackground(true);
     setCentralWidget(client);
 
-    pic1_ = new TableView(surface_, client);
-    pic1_->setGeometry(QRect(QPoint(0, 0), kPic1Size));
-    Q_ASSERT(pic1_->contentsRect().size() == TableSurface::kSize);
-    const QPoint inside(kPic1Border, kPic1Border);
+    tableView_ = new TableView(surface_, client);
+    tableView_->setObjectName(QStringLiteral("Pic1"));
+    tableView_->setGeometry(QRect(QPoint(0, 0), kTableViewSize));
+    Q_ASSERT(tableView_->contentsRect().size() == TableSurface::kSize);
+    const QPoint inside(kTableViewBorder, kTableViewBorder);
 
-    list1_ = new QListWidget(pic1_);
-    list1_->setObjectName(QStringLiteral("List1"));
-    list1_->setGeometry(QRect(inside + QPoint(464, 360), QSize(161, 112)));
-    list1_->setFont(fonts::ming(kControlPointSize));
+    moveLog_ = new QListWidget(tableView_);
+    moveLog_->setObjectName(QStringLiteral("List1"));
+    moveLog_->setGeometry(QRect(inside + QPoint(464, 360), QSize(161, 112)));
+    moveLog_->setFont(fonts::ming(kControlPointSize));
     // Every line is one line of one font: the log need not measure each new line to lay out.
-    list1_->setUniformItemSizes(true);
-    QPalette logPalette = list1_->palette();
+    moveLog_->setUniformItemSizes(true);
+    QPalette logPalette = moveLog_->palette();
     logPalette.setColor(QPalette::Base, kLogColour);
-    list1_->setPalette(logPalette);
-    list1_->hide();
+    moveLog_->setPalette(logPalette);
+    moveLog_->hide();
 
     const std::array<QString, 2> captions = {QStringLiteral("摸牌"), QStringLiteral("吃牌")};
     const std::array<QPoint, 2> places = {QPoint(400, 450), QPoint(400, 422)};
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        auto* button = new QPushButton(captions[k], pic1_);
+        auto* button = new QPushButton(captions[k], tableView_);
         button->setObjectName(QStringLiteral("Command1_%1").arg(i));
         button->setGeometry(QRect(inside + places[k], QSize(49, 25)));
         button->setFont(fonts::ming(kControlPointSize));
@@ -79,16 +80,17 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, QWidget* p
         button->setPalette(face);
         button->setFocusPolicy(Qt::TabFocus);
         button->hide();
-        connect(button, &QPushButton::clicked, this, [this, i] { flow_.PressButton(i); });
-        command1_[k] = button;
+        const auto which = i == 0 ? RoundFlow::Button::Draw : RoundFlow::Button::Take;
+        connect(button, &QPushButton::clicked, this, [this, which] { flow_.PressButton(which); });
+        (i == 0 ? drawButton_ : takeButton_) = button;
     }
 
     buildMenu();
 
-    connect(pic1_, &TableView::released, &flow_, &RoundFlow::TableReleased);
+    connect(tableView_, &TableView::released, &flow_, &RoundFlow::TableReleased);
     connect(&flow_, &RoundFlow::logCleared, this, [this] {
-        list1_->clear();
-        list1_->show();
+        moveLog_->clear();
+        moveLog_->show();
     });
     connect(&flow_, &RoundFlow::lineLogged, this, &MainForm::addLogLine);
     connect(&flow_, &RoundFlow::buttonsChanged, this, &MainForm::showButtons);
@@ -156,14 +158,14 @@ TopForm* MainForm::leaderboard() const {
 }
 
 void MainForm::addLogLine(const QString& line) {
-    const int previous = list1_->currentRow();
-    list1_->addItem(line);
-    list1_->setCurrentRow(previous + 1);
+    const int previous = moveLog_->currentRow();
+    moveLog_->addItem(line);
+    moveLog_->setCurrentRow(previous + 1);
 }
 
 void MainForm::showButtons(bool draw, bool take) {
-    command1_[0]->setVisible(draw);
-    command1_[1]->setVisible(take);
+    drawButton_->setVisible(draw);
+    takeButton_->setVisible(take);
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {

@@ -19,8 +19,8 @@ class QPushButton;
 class TableView;
 class TopForm;
 
-// The main window of 象棋: the table Pic1 with the move log List1 and the buttons 摸牌 and 吃牌
-// on it, and the menu. It owns the game state, the table surface, the round flow and the host
+// The main window of 象棋: the table with the move log and the buttons 摸牌 and 吃牌 on it, and
+// the menu. It owns the game state, the table surface, the round flow and the host
 // that opens every dialog; the play itself lives in the round flow.
 class MainForm : public QMainWindow {
     Q_OBJECT
@@ -48,10 +48,14 @@ public:
     // The open leaderboard, or null.
     TopForm* leaderboard() const;
 
-    TableView* Pic1() const { return pic1_; }
-    QListWidget* List1() const { return list1_; }
-    // 0: 摸牌, 1: 吃牌.
-    QPushButton* Command1(int index) const { return command1_.at(static_cast<std::size_t>(index)); }
+    // The controls, with their object names.
+    TableView* tableView() const { return tableView_; }     // "Pic1"
+    QListWidget* moveLog() const { return moveLog_; }       // "List1"
+    QPushButton* drawButton() const { return drawButton_; } // "Command1_0", 摸牌
+    QPushButton* takeButton() const { return takeButton_; } // "Command1_1", 吃牌
+    QPushButton* button(RoundFlow::Button which) const {
+        return which == RoundFlow::Button::Draw ? drawButton_ : takeButton_;
+    }
 
     // The menu commands, also found by these object names.
     QAction* newGameAction() const { return newGame_; } // "NewGame"
@@ -80,9 +84,10 @@ private:
     DialogHost dialogs_;
     QPointer<TopForm> topForm_;
 
-    TableView* pic1_ = nullptr;
-    QListWidget* list1_ = nullptr;
-    std::array<QPushButton*, 2> command1_{};
+    TableView* tableView_ = nullptr;
+    QListWidget* moveLog_ = nullptr;
+    QPushButton* drawButton_ = nullptr;
+    QPushButton* takeButton_ = nullptr;
     QAction* newGame_ = nullptr;
     QAction* set_ = nullptr;
     QAction* gameTop_ = nullptr;

@@ -43,7 +43,7 @@ void BM_TurnCycle(benchmark::State& st) {
             t.state.NextRoundPending = false;
             t.flow->DealRound();
         }
-        t.flow->PressButton(0);
+        t.flow->PressButton(RoundFlow::Button::Draw);
         t.pacer->runAll();
         const bool discard = t.state.HumanMayDiscard;
         st.ResumeTiming();

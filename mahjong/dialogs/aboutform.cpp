@@ -23,32 +23,32 @@ AboutForm::AboutForm(DialogHost& host, const QIcon& icon, QWidget* parent)
         picture->setPixmap(icon.pixmap(32, 32));
     }
 
-    title_ = new QLabel(QStringLiteral("Torvella v1.0"), this);
-    title_->setObjectName(QStringLiteral("Label1"));
-    title_->setGeometry(60, 12, 224, 26);
+    titleLabel_ = new QLabel(QStringLiteral("Torvella v1.0"), this);
+    titleLabel_->setObjectName(QStringLiteral("Label1"));
+    titleLabel_->setGeometry(60, 12, 224, 26);
     QFont titleFont = fonts::sans(14, true);
-    title_->setFont(titleFont);
+    titleLabel_->setFont(titleFont);
 
     auto* subtitle = new QLabel(QStringLiteral("四人象棋麻將"), this);
     subtitle->setObjectName(QStringLiteral("Label2"));
     subtitle->setGeometry(60, 38, 224, 18);
     subtitle->setFont(fonts::ming(10));
 
-    credits_ = new QLabel(QStringLiteral("Velmora 遊戲工作室　出品\n"
-                                         "程式設計：沈以恆、葉昀庭\n"
-                                         "美術設計：柯韋廷"),
-                          this);
-    credits_->setObjectName(QStringLiteral("Label3"));
-    credits_->setGeometry(16, 66, 268, 60);
-    credits_->setFont(fonts::ming(10));
-    credits_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    creditsLabel_ = new QLabel(QStringLiteral("Velmora 遊戲工作室　出品\n"
+                                              "程式設計：沈以恆、葉昀庭\n"
+                                              "美術設計：柯韋廷"),
+                               this);
+    creditsLabel_->setObjectName(QStringLiteral("Label3"));
+    creditsLabel_->setGeometry(16, 66, 268, 60);
+    creditsLabel_->setFont(fonts::ming(10));
+    creditsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    command1_ = new QPushButton(QStringLiteral("確定"), this);
-    command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setGeometry(211, 138, 73, 25);
-    dialog_look::PaintButton(command1_, dialog_look::kButtonColour);
-    command1_->setDefault(true);
-    connect(command1_, &QPushButton::clicked, this, &AboutForm::reject);
+    okButton_ = new QPushButton(QStringLiteral("確定"), this);
+    okButton_->setObjectName(QStringLiteral("Command1"));
+    okButton_->setGeometry(211, 138, 73, 25);
+    dialog_look::PaintButton(okButton_, dialog_look::kButtonColour);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &AboutForm::reject);
 
     dialog_look::CentreOnScreen(this);
 }

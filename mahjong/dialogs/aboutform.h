@@ -20,9 +20,9 @@ public:
 
     static constexpr QSize kSize{300, 172};
 
-    QLabel* Title() const { return title_; }
-    QLabel* Credits() const { return credits_; }
-    QPushButton* Command1() const { return command1_; }
+    QLabel* titleLabel() const { return titleLabel_; }     // "Label1"
+    QLabel* creditsLabel() const { return creditsLabel_; } // "Label3"
+    QPushButton* okButton() const { return okButton_; }    // "Command1"
 
 public slots:
     void reject() override;
@@ -32,7 +32,7 @@ protected:
 
 private:
     DialogHost& host_;
-    QLabel* title_ = nullptr;
-    QLabel* credits_ = nullptr;
-    QPushButton* command1_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QLabel* creditsLabel_ = nullptr;
+    QPushButton* okButton_ = nullptr;
 };

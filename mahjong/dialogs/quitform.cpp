@@ -21,10 +21,10 @@ QuitForm::QuitForm(DialogHost& host, QWidget* parent)
     icon->setGeometry(16, 16, 32, 32);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
 
-    label1_ = new QLabel(QStringLiteral("確定要結束遊戲嗎？"), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setGeometry(60, 16, 188, 32);
-    label1_->setFont(fonts::ming(12));
+    questionLabel_ = new QLabel(QStringLiteral("確定要結束遊戲嗎？"), this);
+    questionLabel_->setObjectName(QStringLiteral("Label1"));
+    questionLabel_->setGeometry(60, 16, 188, 32);
+    questionLabel_->setFont(fonts::ming(12));
 
     const std::array<QString, 2> captions = {QStringLiteral("確定"), QStringLiteral("取消")};
     for (int i = 0; i < 2; ++i) {
@@ -32,12 +32,12 @@ QuitForm::QuitForm(DialogHost& host, QWidget* parent)
         button->setObjectName(QStringLiteral("Command1_%1").arg(i));
         button->setGeometry(99 + 80 * i, 64, 73, 25);
         dialog_look::PaintButton(button, dialog_look::kButtonColour);
-        command1_[static_cast<std::size_t>(i)] = button;
+        (i == 0 ? okButton_ : cancelButton_) = button;
     }
     // The user asked to quit: Enter confirms, Esc declines.
-    command1_[0]->setDefault(true);
-    connect(command1_[0], &QPushButton::clicked, this, &QuitForm::quitConfirmed);
-    connect(command1_[1], &QPushButton::clicked, this, &QuitForm::reject);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &QuitForm::quitConfirmed);
+    connect(cancelButton_, &QPushButton::clicked, this, &QuitForm::reject);
 
     dialog_look::CentreOnScreen(this);
 }

@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <array>
-
 class QLabel;
 class QPushButton;
 
@@ -20,9 +18,11 @@ public:
 
     static constexpr QSize kSize{260, 101};
 
-    QLabel* Label1() const { return label1_; }
-    // 0: 確定 (end the game), 1: 取消.
-    QPushButton* Command1(int index) const { return command1_.at(static_cast<std::size_t>(index)); }
+    QLabel* questionLabel() const { return questionLabel_; } // "Label1"
+    // 確定: end the game ("Command1_0").
+    QPushButton* okButton() const { return okButton_; }
+    // 取消 ("Command1_1").
+    QPushButton* cancelButton() const { return cancelButton_; }
 
 signals:
     void quitConfirmed();
@@ -36,6 +36,7 @@ protected:
 
 private:
     DialogHost& host_;
-    QLabel* label1_ = nullptr;
-    std::array<QPushButton*, 2> command1_{};
+    QLabel* questionLabel_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };

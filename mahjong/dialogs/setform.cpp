@@ -29,34 +29,34 @@ SetForm::SetForm(Players& players, DialogHost& host, QWidget* parent)
     setFont(fonts::ming(dialog_look::kControlPointSize));
     dialog_look::PaintBackground(this, dialog_look::kBackColour);
 
-    frame1_ = new EtchedFrame(QStringLiteral("玩家名稱"), this);
-    frame1_->setObjectName(QStringLiteral("Frame1"));
-    frame1_->setGeometry(8, 8, 137, 49);
+    humanFrame_ = new EtchedFrame(QStringLiteral("玩家名稱"), this);
+    humanFrame_->setObjectName(QStringLiteral("Frame1"));
+    humanFrame_->setGeometry(8, 8, 137, 49);
 
-    text1_ = new QLineEdit(frame1_);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setGeometry(16, 16, 105, 25);
-    text1_->setFont(fonts::ming(kNamePointSize));
+    humanNameEdit_ = new QLineEdit(humanFrame_);
+    humanNameEdit_->setObjectName(QStringLiteral("Text1"));
+    humanNameEdit_->setGeometry(16, 16, 105, 25);
+    humanNameEdit_->setFont(fonts::ming(kNamePointSize));
     // A name of any length is kept whole; only the table cuts it to its field.
-    text1_->setMaxLength(std::numeric_limits<int>::max());
-    text1_->installEventFilter(this);
+    humanNameEdit_->setMaxLength(std::numeric_limits<int>::max());
+    humanNameEdit_->installEventFilter(this);
 
-    image1_ = new QLabel(this);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setGeometry(160, 8, 201, 50);
-    image1_->setPixmap(
+    titleImage_ = new QLabel(this);
+    titleImage_->setObjectName(QStringLiteral("Image1"));
+    titleImage_->setGeometry(160, 8, 201, 50);
+    titleImage_->setPixmap(
         dialog_look::LoadArtwork(QStringLiteral(":/mahjong/settings_title"), devicePixelRatioF()));
 
-    frame2_ = new EtchedFrame(QStringLiteral("電腦名稱"), this);
-    frame2_->setObjectName(QStringLiteral("Frame2"));
-    frame2_->setGeometry(8, 64, 361, 49);
+    computerFrame_ = new EtchedFrame(QStringLiteral("電腦名稱"), this);
+    computerFrame_->setObjectName(QStringLiteral("Frame2"));
+    computerFrame_->setGeometry(8, 64, 361, 49);
 
     QStringList defaults;
     for (const char* name : Players::kComputerNames) {
         defaults << QString::fromUtf8(name);
     }
     for (int i = 0; i < 3; ++i) {
-        auto* combo = new QComboBox(frame2_);
+        auto* combo = new QComboBox(computerFrame_);
         combo->setObjectName(QStringLiteral("Combo1_%1").arg(i));
         combo->setGeometry(16 + 112 * i, 16, 105, 24);
         combo->setFont(fonts::ming(kNamePointSize));
@@ -67,7 +67,7 @@ SetForm::SetForm(Players& players, DialogHost& host, QWidget* parent)
         combo->setCompleter(nullptr);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-        combo1_[static_cast<std::size_t>(i)] = combo;
+        computerNameCombos_[static_cast<std::size_t>(i)] = combo;
     }
 
     const std::array<QString, 2> captions = {QStringLiteral("確定"), QStringLiteral("取消")};
@@ -76,38 +76,40 @@ SetForm::SetForm(Players& players, DialogHost& host, QWidget* parent)
         button->setObjectName(QStringLiteral("Command1_%1").arg(i));
         button->setGeometry(136 + 80 * i, 120, 73, 25);
         dialog_look::PaintButton(button, dialog_look::kButtonColour);
-        connect(button, &QPushButton::clicked, this, [this, i] { command1Clicked(i); });
-        command1_[static_cast<std::size_t>(i)] = button;
+        connect(button, &QPushButton::clicked, this, [this, i] { finish(i == 0); });
+        (i == 0 ? okButton_ : cancelButton_) = button;
     }
-    command2_ = new QPushButton(QStringLiteral("預設"), this);
-    command2_->setObjectName(QStringLiteral("Command2"));
-    command2_->setGeometry(296, 120, 73, 25);
-    dialog_look::PaintButton(command2_, dialog_look::kButtonColour);
-    connect(command2_, &QPushButton::clicked, this, &SetForm::command2Clicked);
+    defaultsButton_ = new QPushButton(QStringLiteral("預設"), this);
+    defaultsButton_->setObjectName(QStringLiteral("Command2"));
+    defaultsButton_->setGeometry(296, 120, 73, 25);
+    dialog_look::PaintButton(defaultsButton_, dialog_look::kButtonColour);
+    connect(defaultsButton_, &QPushButton::clicked, this, &SetForm::restoreDefaults);
 
     // Load.
-    text1_->setText(FromUtf8(players_[kHumanSeat].Name));
+    humanNameEdit_->setText(FromUtf8(players_[kHumanSeat].Name));
     for (int i = 0; i < 3; ++i) {
-        combo1_[static_cast<std::size_t>(i)]->setEditText(FromUtf8(players_[i + 2].Name));
+        computerNameCombos_[static_cast<std::size_t>(i)]->setEditText(
+            FromUtf8(players_[i + 2].Name));
     }
     dialog_look::CentreOnScreen(this);
 }
 
-void SetForm::command1Clicked(int index) {
-    if (index == 0) {
-        players_[kHumanSeat].Name = text1_->text().toStdString();
+void SetForm::finish(bool keepNames) {
+    if (keepNames) {
+        players_[kHumanSeat].Name = humanNameEdit_->text().toStdString();
         for (int seat = 2; seat <= kSeats; ++seat) {
-            players_[seat].Name =
-                combo1_[static_cast<std::size_t>(seat - 2)]->currentText().toStdString();
+            players_[seat].Name = computerNameCombos_[static_cast<std::size_t>(seat - 2)]
+                                      ->currentText()
+                                      .toStdString();
         }
         emit namesChanged();
     }
     host_.close(this);
 }
 
-void SetForm::command2Clicked() {
+void SetForm::restoreDefaults() {
     for (std::size_t i = 0; i < 3; ++i) {
-        combo1_[i]->setEditText(QString::fromUtf8(Players::kComputerNames[i]));
+        computerNameCombos_[i]->setEditText(QString::fromUtf8(Players::kComputerNames[i]));
     }
 }
 
@@ -117,9 +119,9 @@ void SetForm::closeEvent(QCloseEvent* event) {
 }
 
 bool SetForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == text1_ && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == humanNameEdit_ && event->type() == QEvent::MouseButtonDblClick) {
         // The whole name, not the word under the pointer.
-        text1_->selectAll();
+        humanNameEdit_->selectAll();
         return true;
     }
     return QWidget::eventFilter(watched, event);

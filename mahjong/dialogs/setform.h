@@ -26,16 +26,18 @@ public:
 
     static constexpr QSize kSize{378, 153};
 
-    EtchedFrame* Frame1() const { return frame1_; }
-    EtchedFrame* Frame2() const { return frame2_; }
-    QLineEdit* Text1() const { return text1_; }
-    QLabel* Image1() const { return image1_; }
-    // Combo index i holds the name of seat i + 2.
-    QComboBox* Combo1(int index) const { return combo1_.at(static_cast<std::size_t>(index)); }
-    // 0: 確定, 1: 取消.
-    QPushButton* Command1(int index) const { return command1_.at(static_cast<std::size_t>(index)); }
-    // 預設.
-    QPushButton* Command2() const { return command2_; }
+    // The controls, with their object names.
+    EtchedFrame* humanFrame() const { return humanFrame_; }       // "Frame1", 玩家名稱
+    EtchedFrame* computerFrame() const { return computerFrame_; } // "Frame2", 電腦名稱
+    QLineEdit* humanNameEdit() const { return humanNameEdit_; }   // "Text1"
+    QLabel* titleImage() const { return titleImage_; }            // "Image1"
+    // Combo i ("Combo1_i", 0 to 2) holds the name of seat i + 2.
+    QComboBox* computerNameCombo(int index) const {
+        return computerNameCombos_.at(static_cast<std::size_t>(index));
+    }
+    QPushButton* okButton() const { return okButton_; }             // "Command1_0", 確定
+    QPushButton* cancelButton() const { return cancelButton_; }     // "Command1_1", 取消
+    QPushButton* defaultsButton() const { return defaultsButton_; } // "Command2", 預設
 
 signals:
     // 確定 wrote the names back into the players.
@@ -46,16 +48,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void command1Clicked(int index);
-    void command2Clicked();
+    // 確定 writes the names back; both 確定 and 取消 close the dialog.
+    void finish(bool keepNames);
+    void restoreDefaults();
 
     Players& players_;
     DialogHost& host_;
-    EtchedFrame* frame1_ = nullptr;
-    EtchedFrame* frame2_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QLabel* image1_ = nullptr;
-    std::array<QComboBox*, 3> combo1_{};
-    std::array<QPushButton*, 2> command1_{};
-    QPushButton* command2_ = nullptr;
+    EtchedFrame* humanFrame_ = nullptr;
+    EtchedFrame* computerFrame_ = nullptr;
+    QLineEdit* humanNameEdit_ = nullptr;
+    QLabel* titleImage_ = nullptr;
+    std::array<QComboBox*, 3> computerNameCombos_{};
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* defaultsButton_ = nullptr;
 };

@@ -11,17 +11,21 @@
 
 namespace {
 
-std::int16_t Tally(const PlayerRecord& p, int option) {
-    switch (option) {
-    case 0:
+constexpr std::array<TopForm::Tally, 4> kTallies = {TopForm::Tally::SelfDrawn, TopForm::Tally::Win,
+                                                    TopForm::Tally::DealIn, TopForm::Tally::Score};
+
+std::int16_t TallyOf(const PlayerRecord& p, TopForm::Tally tally) {
+    switch (tally) {
+    case TopForm::Tally::SelfDrawn:
         return p.SelfDrawnCount;
-    case 1:
+    case TopForm::Tally::Win:
         return p.WinCount;
-    case 2:
+    case TopForm::Tally::DealIn:
         return p.DealInCount;
-    default:
-        return p.Score;
+    case TopForm::Tally::Score:
+        break;
     }
+    return p.Score;
 }
 
 } // namespace
@@ -35,16 +39,16 @@ TopForm::TopForm(GameState& state, DialogHost& host, std::function<void()> dealN
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    listView1_ = new QTreeWidget(this);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setGeometry(6, 8, 246, 81);
-    listView1_->setRootIsDecorated(false);
-    listView1_->setSortingEnabled(false);
-    listView1_->setColumnCount(5);
-    listView1_->setHeaderLabels({QStringLiteral("名字"), QStringLiteral("自摸"),
-                                 QStringLiteral("胡"), QStringLiteral("放槍"),
-                                 QStringLiteral("分數")});
-    QHeaderView* header = listView1_->header();
+    standingsList_ = new QTreeWidget(this);
+    standingsList_->setObjectName(QStringLiteral("ListView1"));
+    standingsList_->setGeometry(6, 8, 246, 81);
+    standingsList_->setRootIsDecorated(false);
+    standingsList_->setSortingEnabled(false);
+    standingsList_->setColumnCount(5);
+    standingsList_->setHeaderLabels({QStringLiteral("名字"), QStringLiteral("自摸"),
+                                     QStringLiteral("胡"), QStringLiteral("放槍"),
+                                     QStringLiteral("分數")});
+    QHeaderView* header = standingsList_->header();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
     header->setMinimumSectionSize(1);
@@ -63,19 +67,20 @@ TopForm::TopForm(GameState& state, DialogHost& host, std::function<void()> dealN
         auto* option = new QRadioButton(captions[static_cast<std::size_t>(k)], frame1);
         option->setObjectName(QStringLiteral("Option1_%1").arg(k));
         option->setGeometry(8, 12 + 16 * k, 105, 17);
-        connect(option, &QRadioButton::clicked, this, [this, k] { fillRows(k); });
-        option1_[static_cast<std::size_t>(k)] = option;
+        const Tally tally = kTallies[static_cast<std::size_t>(k)];
+        connect(option, &QRadioButton::clicked, this, [this, tally] { fillRows(tally); });
+        tallyOptions_[static_cast<std::size_t>(k)] = option;
     }
 
-    command1_ = new QPushButton(this);
-    command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setGeometry(152, 136, 97, 33);
-    command1_->setDefault(true);
-    command1_->setFocus();
-    connect(command1_, &QPushButton::clicked, this, &TopForm::command1Clicked);
+    closeButton_ = new QPushButton(this);
+    closeButton_->setObjectName(QStringLiteral("Command1"));
+    closeButton_->setGeometry(152, 136, 97, 33);
+    closeButton_->setDefault(true);
+    closeButton_->setFocus();
+    connect(closeButton_, &QPushButton::clicked, this, &TopForm::closeClicked);
 
     // Load: ordered by score.
-    option1_[3]->setChecked(true);
+    tallyOption(Tally::Score)->setChecked(true);
     Refresh();
     dialog_look::CentreOnScreen(this);
 }
@@ -96,35 +101,36 @@ std::array<int, 4> TopForm::Order(const std::array<std::int16_t, 4>& tally) {
 }
 
 void TopForm::Refresh() {
-    int option = 3;
-    for (int k = 0; k < 4; ++k) {
-        if (option1_[static_cast<std::size_t>(k)]->isChecked()) {
-            option = k;
+    Tally chosen = Tally::Score;
+    for (Tally tally : kTallies) {
+        if (tallyOption(tally)->isChecked()) {
+            chosen = tally;
         }
     }
-    fillRows(option);
-    command1_->setText(state_.NextRoundPending ? QStringLiteral("下一局") : QStringLiteral("確定"));
+    fillRows(chosen);
+    closeButton_->setText(state_.NextRoundPending ? QStringLiteral("下一局")
+                                                  : QStringLiteral("確定"));
 }
 
-void TopForm::fillRows(int option) {
+void TopForm::fillRows(Tally chosen) {
     std::array<std::int16_t, 4> tally{};
     for (int seat = 1; seat <= kSeats; ++seat) {
-        tally[static_cast<std::size_t>(seat - 1)] = Tally(state_.players[seat], option);
+        tally[static_cast<std::size_t>(seat - 1)] = TallyOf(state_.players[seat], chosen);
     }
-    listView1_->clear();
+    standingsList_->clear();
     for (int seat : Order(tally)) {
         const PlayerRecord& p = state_.players[seat];
-        auto* row = new QTreeWidgetItem(listView1_);
+        auto* row = new QTreeWidgetItem(standingsList_);
         row->setText(0, QString::fromStdString(p.Name));
         // The name column cuts a long name; the whole of it shows under the pointer.
         row->setToolTip(0, row->text(0));
-        for (int j = 0; j < 4; ++j) {
-            row->setText(j + 1, QString::number(Tally(p, j)));
+        for (std::size_t j = 0; j < kTallies.size(); ++j) {
+            row->setText(static_cast<int>(j) + 1, QString::number(TallyOf(p, kTallies[j])));
         }
     }
 }
 
-void TopForm::command1Clicked() {
+void TopForm::closeClicked() {
     if (state_.NextRoundPending) {
         // The next round is dealt while the leaderboard still shows.
         dealNextRound_();

@@ -27,6 +27,10 @@ public:
             QWidget* parent = nullptr);
 
     static constexpr QSize kClientSize{259, 175};
+
+    // The tallies the rows can be ordered by, in the order of the option buttons.
+    enum class Tally { SelfDrawn, Win, DealIn, Score }; // 自摸, 胡, 放槍, 分數
+    Q_ENUM(Tally)
     // Widths of the list's columns: the name, then the four tallies. Twenty pixels a tally would
     // cut every score and any two-digit tally to an ellipsis; these fit the headers, three-digit
     // tallies and four-digit scores, and together still fit the list without a scroll bar.
@@ -40,9 +44,13 @@ public:
     // from NextRoundPending.
     void Refresh();
 
-    QTreeWidget* ListView1() const { return listView1_; }
-    QRadioButton* Option1(int index) const { return option1_.at(static_cast<std::size_t>(index)); }
-    QPushButton* Command1() const { return command1_; }
+    QTreeWidget* standingsList() const { return standingsList_; } // "ListView1"
+    // "Option1_0" to "Option1_3".
+    QRadioButton* tallyOption(Tally tally) const {
+        return tallyOptions_.at(static_cast<std::size_t>(tally));
+    }
+    // 下一局 or 確定 ("Command1").
+    QPushButton* closeButton() const { return closeButton_; }
 
 public slots:
     // Esc does not close the leaderboard.
@@ -52,13 +60,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void fillRows(int option);
-    void command1Clicked();
+    void fillRows(Tally tally);
+    void closeClicked();
 
     GameState& state_;
     DialogHost& host_;
     std::function<void()> dealNextRound_;
-    QTreeWidget* listView1_ = nullptr;
-    std::array<QRadioButton*, 4> option1_{};
-    QPushButton* command1_ = nullptr;
+    QTreeWidget* standingsList_ = nullptr;
+    std::array<QRadioButton*, 4> tallyOptions_{};
+    QPushButton* closeButton_ = nullptr;
 };

@@ -8,6 +8,7 @@
 namespace {
 
 using Banner = TableSurface::Banner;
+using Edge = TableSurface::Edge;
 
 // The human's hand: four pieces face up on one row, the fifth place right of them.
 constexpr int kHandX = 190;
@@ -123,14 +124,14 @@ int RoundFlow::HandCellAt(QPointF pos) {
 
 // --- The human's draw or take ------------------------------------------------------------
 
-void RoundFlow::PressButton(int index) {
-    if (index == 0 ? !drawShown_ : !takeShown_) {
+void RoundFlow::PressButton(Button button) {
+    if (button == Button::Draw ? !drawShown_ : !takeShown_) {
         return;
     }
     setButtons(false, false);
     seat_ = kHumanSeat;
     PlayerRecord& me = state_.players[kHumanSeat];
-    if (index == 0) {
+    if (button == Button::Draw) {
         me.Hand[4] = state_.Wall.GetChess();
     } else {
         me.Hand[4] = state_.Wall.Now;
@@ -140,7 +141,7 @@ void RoundFlow::PressButton(int index) {
         state_.DiscardX = static_cast<std::int16_t>(state_.DiscardX - GameState::kCellWidth);
         log(kHumanSeat, QStringLiteral("吃牌→") + Piece(me.Hand[4]));
     }
-    surface_.Draw(me.DrawX, me.DrawY, me.Hand[4], 1);
+    surface_.Draw(me.DrawX, me.DrawY, me.Hand[4], Edge::Above);
     // The new piece reaches the screen before the hand is judged.
     schedule(Phase::HumanDrawn, pauses::kEventTurn);
 }
@@ -169,15 +170,14 @@ void RoundFlow::TableReleased(Qt::MouseButton button, QPointF pos) {
         return;
     }
     seat_ = kHumanSeat;
-    HumanDiscard(slot);
-    if (state_.RoundOver) {
+    if (HumanDiscard(slot)) {
         GameOver();
         return;
     }
     ComputerTurn(2);
 }
 
-void RoundFlow::HumanDiscard(int slot) {
+bool RoundFlow::HumanDiscard(int slot) {
     PlayerRecord& me = state_.players[kHumanSeat];
     Hand& hand = me.Hand;
     const auto s = static_cast<std::size_t>(slot - 1);
@@ -189,14 +189,15 @@ void RoundFlow::HumanDiscard(int slot) {
     hand[s] = EmptySlot;
     SortHand(hand);
     for (int k = 0; k < 4; ++k) {
-        surface_.Draw(kHandX + kPieceStep * k, kHandY, hand[static_cast<std::size_t>(k)], 1);
+        surface_.Draw(kHandX + kPieceStep * k, kHandY, hand[static_cast<std::size_t>(k)],
+                      Edge::Above);
     }
     state_.HumanMayDiscard = false;
-    surface_.Draw(state_.DiscardX, state_.DiscardY, state_.Wall.Now, 2);
-    CheckDiscardWin(kHumanSeat);
+    surface_.Draw(state_.DiscardX, state_.DiscardY, state_.Wall.Now, Edge::Below);
+    return CheckDiscardWin(kHumanSeat);
 }
 
-void RoundFlow::CheckDiscardWin(int discarder) {
+bool RoundFlow::CheckDiscardWin(int discarder) {
     int winner = 0;
     for (int seat = 1; seat <= kSeats && winner == 0; ++seat) {
         if (seat == discarder) {
@@ -210,7 +211,7 @@ void RoundFlow::CheckDiscardWin(int discarder) {
         }
     }
     if (winner == 0) {
-        return;
+        return false;
     }
     const PlayerRecord& d = state_.players[discarder];
     const PlayerRecord& w = state_.players[winner];
@@ -223,6 +224,7 @@ void RoundFlow::CheckDiscardWin(int discarder) {
                      state_.DiscardY + kPieceHeight, TableSurface::CentreColour);
     state_.RoundOver = true;
     ScoreDiscardWin(state_.players, winner, discarder);
+    return true;
 }
 
 void RoundFlow::GameOver() {
@@ -317,13 +319,12 @@ void RoundFlow::ComputerDrawnStep() {
 }
 
 void RoundFlow::ComputerDiscardedStep() {
-    surface_.Draw(state_.DiscardX, state_.DiscardY, state_.Wall.Now, 2);
+    surface_.Draw(state_.DiscardX, state_.DiscardY, state_.Wall.Now, Edge::Below);
     schedule(Phase::DiscardShown, pauses::kMove);
 }
 
 void RoundFlow::DiscardShownStep() {
-    CheckDiscardWin(seat_);
-    if (state_.RoundOver) {
+    if (CheckDiscardWin(seat_)) {
         GameOver();
         return;
     }
@@ -341,7 +342,7 @@ void RoundFlow::ShowComputerFifth(int seat) {
         break;
     case 3: {
         const PlayerRecord& p = state_.players[3];
-        surface_.DrawBack(p.DrawX, p.DrawY, 1);
+        surface_.DrawBack(p.DrawX, p.DrawY, Edge::Above);
         break;
     }
     default:

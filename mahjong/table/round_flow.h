@@ -45,9 +45,11 @@ public:
     // Ends any cycle still running.
     void DealRound();
 
-    // The human presses 摸牌 (index 0) or 吃牌 (any other index). A button that is not shown
-    // does nothing.
-    void PressButton(int index);
+    // The human's two buttons on the table.
+    enum class Button { Draw, Take }; // 摸牌, 吃牌
+
+    // The human presses 摸牌 or 吃牌. A button that is not shown does nothing.
+    void PressButton(Button button);
 
     // The mouse button was released over the table at `pos` (table pixels): a left release
     // inside a cell of the hand band discards that piece when a discard is awaited, and runs
@@ -82,9 +84,10 @@ private:
     void setButtons(bool draw, bool take);
     void log(int seat, const QString& rest);
 
-    void HumanDiscard(int slot);
+    // Both return whether the discard ended the round (RoundOver is set then).
+    bool HumanDiscard(int slot);
     void HumanDrawnStep();
-    void CheckDiscardWin(int discarder);
+    bool CheckDiscardWin(int discarder);
     void GameOver();
     void CloseRoundStep();
 

@@ -51,7 +51,6 @@ constexpr std::array<QRect, 4> kRevealErase = {
     QRect(QPoint(605, 132), QPoint(635, 322)),
 };
 
-constexpr int kRevealStyle = 0;
 constexpr int kHandSlots = 5;
 constexpr int kShownPieces = 4;
 
@@ -325,28 +324,28 @@ void TableSurface::Point(int x, int y, const QColor& colour) {
     FillBox(x, y, x, y, colour);
 }
 
-void TableSurface::drawFace(Canvas& canvas, int x, int y, PieceCode num, int style) {
+void TableSurface::drawFace(Canvas& canvas, int x, int y, PieceCode num, Edge edge) {
     if (!IsPiece(num))
         return;
     const bool black = num > kRedPawn;
     const int column = black ? num - kBlackGeneral : num - kRedGeneral;
-    const int firstRow = style == 1 ? 0 : 2;
+    const int firstRow = edge == Edge::Above ? 0 : 2;
     canvas.masked(x, y, art().cell(kBackColumn, firstRow + 1),
                   art().cell(column, firstRow + black));
 }
 
-void TableSurface::Draw(int x, int y, PieceCode num, int style) {
+void TableSurface::Draw(int x, int y, PieceCode num, Edge edge) {
     if (!IsPiece(num))
         return;
     {
         Canvas canvas(image_);
-        drawFace(canvas, x, y, num, style);
+        drawFace(canvas, x, y, num, edge);
     }
     emit changed();
 }
 
-void TableSurface::DrawBack(int x, int y, int style) {
-    const int row = style == 1 ? 0 : 2;
+void TableSurface::DrawBack(int x, int y, Edge edge) {
+    const int row = edge == Edge::Above ? 0 : 2;
     {
         Canvas canvas(image_);
         canvas.masked(x, y, art().cell(kBackColumn, row + 1), art().cell(kBackColumn, row));
@@ -384,7 +383,7 @@ void TableSurface::RevealHands(const Players& players, int winner) {
             for (int k = 1; k <= shown; ++k) {
                 const QPoint at = RevealPlace(seat, k);
                 drawFace(canvas, at.x(), at.y(), hand[static_cast<std::size_t>(k - 1)],
-                         kRevealStyle);
+                         Edge::Below);
             }
         }
     }
@@ -474,7 +473,7 @@ void TableSurface::PaintOpeningTable(const Players& players) {
         DrawShadowText(at.x(), at.y(), players[seat].Name, NameColour);
     }
     for (int k = 0; k < 4; ++k) {
-        DrawBack(250 + kStep * k, 5, 1);
+        DrawBack(250 + kStep * k, 5, Edge::Above);
     }
     for (int k = 0; k < 4; ++k) {
         DrawStrip(10, 140 + kStripStep * k, 4);
@@ -484,7 +483,7 @@ void TableSurface::PaintOpeningTable(const Players& players) {
     }
     const Hand& hand = players[1].Hand;
     for (int k = 0; k < 4; ++k) {
-        Draw(190 + kStep * k, 420, hand[static_cast<std::size_t>(k)], 1);
+        Draw(190 + kStep * k, 420, hand[static_cast<std::size_t>(k)], Edge::Above);
     }
 }
 

@@ -65,12 +65,15 @@ public:
     void Line(int x1, int y1, int x2, int y2, const QColor& colour);
     void Point(int x, int y, const QColor& colour);
 
-    // Piece `num` (1 to 14) face up at (x, y), 51 x 57, by masked painting. Style 1 shows the
-    // edge above the face (pieces in a hand); any other style the edge below (discards, reveal).
-    // Any other `num` paints nothing.
-    void Draw(int x, int y, PieceCode num, int style);
-    // The back of a piece at (x, y), style as for Draw.
-    void DrawBack(int x, int y, int style);
+    // Where a piece shows its edge: above the face for pieces in a hand, below it for discards
+    // and revealed hands.
+    enum class Edge { Above, Below };
+
+    // Piece `num` (1 to 14) face up at (x, y), 51 x 57, by masked painting. Any other `num`
+    // paints nothing.
+    void Draw(int x, int y, PieceCode num, Edge edge);
+    // The back of a piece at (x, y).
+    void DrawBack(int x, int y, Edge edge);
     // The side strip (21 x 48) of seat 4 (left) or seat 2 (right) at (x, y), by masked painting.
     // Any other seat paints nothing.
     void DrawStrip(int x, int y, int seat);
@@ -123,6 +126,6 @@ private:
 
     const Artwork& art();
     int nameBaseline();
-    void drawFace(Canvas& canvas, int x, int y, PieceCode num, int style);
+    void drawFace(Canvas& canvas, int x, int y, PieceCode num, Edge edge);
     void drawText(Canvas& canvas, int x, int y, const std::string& name, const QColor& colour);
 };

@@ -246,14 +246,14 @@ void TestCommandsStress::humanPlays() {
     if (form.state().HumanMayDiscard) {
         const int slot = 1 + pick(5);
         ++tableClicks_;
-        QTest::mouseClick(form.Pic1(), Qt::LeftButton, {},
-                          form.Pic1()->origin() + QPoint(190 + 51 * (slot - 1) + 25, 450));
+        QTest::mouseClick(form.tableView(), Qt::LeftButton, {},
+                          form.tableView()->origin() + QPoint(190 + 51 * (slot - 1) + 25, 450));
         return;
     }
-    std::vector<int> shown;
-    for (int i = 0; i < 2; ++i) {
-        if (form.Command1(i)->isVisible()) {
-            shown.push_back(i);
+    std::vector<QPushButton*> shown;
+    for (QPushButton* button : {form.drawButton(), form.takeButton()}) {
+        if (button->isVisible()) {
+            shown.push_back(button);
         }
     }
     if (shown.empty()) {
@@ -262,8 +262,7 @@ void TestCommandsStress::humanPlays() {
         }
         return;
     }
-    QTest::mouseClick(form.Command1(shown[static_cast<std::size_t>(pick(int(shown.size())))]),
-                      Qt::LeftButton);
+    QTest::mouseClick(shown[static_cast<std::size_t>(pick(int(shown.size())))], Qt::LeftButton);
 }
 
 void TestCommandsStress::tableClick() {
@@ -271,7 +270,7 @@ void TestCommandsStress::tableClick() {
     ++tableClicks_;
     const QPoint at(pick(637), pick(485));
     const Qt::MouseButton button = chance(0.8) ? Qt::LeftButton : Qt::RightButton;
-    QTest::mouseClick(s_->form->Pic1(), button, {}, s_->form->Pic1()->origin() + at);
+    QTest::mouseClick(s_->form->tableView(), button, {}, s_->form->tableView()->origin() + at);
 }
 
 void TestCommandsStress::menuCommand() {
@@ -302,7 +301,7 @@ void TestCommandsStress::dialogAction() {
     } else if (auto* about = qobject_cast<AboutForm*>(target)) {
         switch (pick(3)) {
         case 0:
-            QTest::mouseClick(about->Command1(), Qt::LeftButton);
+            QTest::mouseClick(about->okButton(), Qt::LeftButton);
             break;
         case 1:
             QTest::keyClick(about, Qt::Key_Escape);
@@ -323,40 +322,41 @@ void TestCommandsStress::settingsAction(SetForm* set) {
     const QString name = kNames[static_cast<std::size_t>(pick(int(kNames.size())))];
     switch (pick(8)) {
     case 0:
-        set->Text1()->setText(name);
+        set->humanNameEdit()->setText(name);
         break;
     case 1:
-        set->Combo1(pick(3))->setEditText(name);
+        set->computerNameCombo(pick(3))->setEditText(name);
         break;
     case 2:
-        QTest::mouseClick(set->Command2(), Qt::LeftButton);
+        QTest::mouseClick(set->defaultsButton(), Qt::LeftButton);
         break;
     case 3:
         // Refused: the buttons are the only way out.
         QVERIFY(!set->close());
-        QTest::keyClick(set->Text1(), Qt::Key_Escape);
+        QTest::keyClick(set->humanNameEdit(), Qt::Key_Escape);
         break;
     case 4:
     case 5:
-        QTest::mouseClick(set->Command1(0), Qt::LeftButton);
+        QTest::mouseClick(set->okButton(), Qt::LeftButton);
         break;
     default:
-        QTest::mouseClick(set->Command1(1), Qt::LeftButton);
+        QTest::mouseClick(set->cancelButton(), Qt::LeftButton);
         break;
     }
 }
 
 void TestCommandsStress::leaderboardAction(TopForm* top) {
     if (chance(0.3)) {
-        QTest::mouseClick(top->Option1(pick(4)), Qt::LeftButton, {}, QPoint(5, 8));
+        QTest::mouseClick(top->tallyOption(static_cast<TopForm::Tally>(pick(4))), Qt::LeftButton,
+                          {}, QPoint(5, 8));
         return;
     }
-    QTest::mouseClick(top->Command1(), Qt::LeftButton);
+    QTest::mouseClick(top->closeButton(), Qt::LeftButton);
 }
 
 void TestCommandsStress::quitAction(QuitForm* quit) {
     if (chance(0.04)) {
-        QTest::mouseClick(quit->Command1(0), Qt::LeftButton);
+        QTest::mouseClick(quit->okButton(), Qt::LeftButton);
         QCOMPARE(s_->endRequests, 1);
         // The program ends here, in the middle of whatever was going on.
         endSession();
@@ -365,7 +365,7 @@ void TestCommandsStress::quitAction(QuitForm* quit) {
     }
     switch (pick(3)) {
     case 0:
-        QTest::mouseClick(quit->Command1(1), Qt::LeftButton);
+        QTest::mouseClick(quit->cancelButton(), Qt::LeftButton);
         break;
     case 1:
         QTest::keyClick(quit, Qt::Key_Escape);
@@ -497,9 +497,9 @@ void TestCommandsStress::checkInvariants() {
     TopForm* top = form.leaderboard();
     if (state.NextRoundPending) {
         QVERIFY(top);
-        QCOMPARE(top->Command1()->text(), QStringLiteral("下一局"));
+        QCOMPARE(top->closeButton()->text(), QStringLiteral("下一局"));
     }
-    if (top && top->Command1()->text() == QStringLiteral("下一局")) {
+    if (top && top->closeButton()->text() == QStringLiteral("下一局")) {
         QVERIFY(state.NextRoundPending);
     }
 

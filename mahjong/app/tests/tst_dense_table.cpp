@@ -3,9 +3,9 @@
 // same random stream: in the real window, clicked through its native window, and on a 1x surface
 // with a round flow of its own. The two must agree move by move, and the window's table must be
 // the 1x table at twice the density: the same flat areas, sharper edges.
-#include "mahjong/dialogs/setform.h"
 #include "mahjong/app/main_commands.h"
 #include "mahjong/app/mainform.h"
+#include "mahjong/dialogs/setform.h"
 #include "mahjong/table/table_view.h"
 #include "mahjong/table/tests/wall_builder.h"
 
@@ -126,13 +126,14 @@ public:
         if (move.startsWith(QStringLiteral("丟"))) {
             return release(CellCentre(move.mid(1).toInt()));
         }
-        const int index = move == QStringLiteral("摸牌") ? 0 : 1;
-        QPushButton* button = form_.Command1(index);
+        const auto which =
+            move == QStringLiteral("摸牌") ? RoundFlow::Button::Draw : RoundFlow::Button::Take;
+        QPushButton* button = form_.button(which);
         if (!button->isVisible()) {
             return false;
         }
         click(button, button->rect().center());
-        refFlow_.PressButton(index);
+        refFlow_.PressButton(which);
         settle();
         return true;
     }
@@ -141,7 +142,7 @@ public:
     // it went through the window as a pointer would, false when the point lies outside the
     // window and the click was handed to the table view itself.
     bool release(QPoint tablePos) {
-        const bool inWindow = click(form_.Pic1(), form_.Pic1()->origin() + tablePos);
+        const bool inWindow = click(form_.tableView(), form_.tableView()->origin() + tablePos);
         refFlow_.TableReleased(Qt::LeftButton, tablePos);
         settle();
         return inWindow;
@@ -149,8 +150,8 @@ public:
 
     QStringList log() const {
         QStringList lines;
-        for (int i = 0; i < form_.List1()->count(); ++i) {
-            lines << form_.List1()->item(i)->text();
+        for (int i = 0; i < form_.moveLog()->count(); ++i) {
+            lines << form_.moveLog()->item(i)->text();
         }
         return lines;
     }
@@ -177,8 +178,8 @@ public:
         if (f.phase() != refFlow_.phase() || f.turnSeat() != refFlow_.turnSeat()) {
             return QStringLiteral("phase");
         }
-        if (form_.Command1(0)->isVisible() != refFlow_.drawShown() ||
-            form_.Command1(1)->isVisible() != refFlow_.takeShown()) {
+        if (form_.drawButton()->isVisible() != refFlow_.drawShown() ||
+            form_.takeButton()->isVisible() != refFlow_.takeShown()) {
             return QStringLiteral("buttons");
         }
         return {};
@@ -254,16 +255,16 @@ void TestDenseTable::windowKeepsItsLogicalLayout() {
 
     QCOMPARE(f.centralWidget()->size(), MainForm::kClientSize);
     QCOMPARE(f.minimumSize(), f.maximumSize());
-    QCOMPARE(f.Pic1()->geometry(), QRect(0, 0, 641, 489));
-    QCOMPARE(f.Pic1()->contentsRect().size(), TableSurface::kSize);
-    const QPoint o = f.Pic1()->origin();
+    QCOMPARE(f.tableView()->geometry(), QRect(0, 0, 641, 489));
+    QCOMPARE(f.tableView()->contentsRect().size(), TableSurface::kSize);
+    const QPoint o = f.tableView()->origin();
     QCOMPARE(o, QPoint(2, 2));
-    QCOMPARE(f.List1()->geometry(), QRect(o + QPoint(464, 360), QSize(161, 112)));
-    QCOMPARE(f.Command1(0)->geometry(), QRect(o + QPoint(400, 450), QSize(49, 25)));
-    QCOMPARE(f.Command1(1)->geometry(), QRect(o + QPoint(400, 422), QSize(49, 25)));
-    QVERIFY(f.List1()->isVisible());
-    QVERIFY(f.Command1(0)->isVisible());
-    QVERIFY(!f.Command1(1)->isVisible());
+    QCOMPARE(f.moveLog()->geometry(), QRect(o + QPoint(464, 360), QSize(161, 112)));
+    QCOMPARE(f.drawButton()->geometry(), QRect(o + QPoint(400, 450), QSize(49, 25)));
+    QCOMPARE(f.takeButton()->geometry(), QRect(o + QPoint(400, 422), QSize(49, 25)));
+    QVERIFY(f.moveLog()->isVisible());
+    QVERIFY(f.drawButton()->isVisible());
+    QVERIFY(!f.takeButton()->isVisible());
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(f.geometry()));
 
     // The whole window is rendered at device resolution.
@@ -317,7 +318,7 @@ void TestDenseTable::tableIsTheOneXTableAtTwiceTheDensity() {
     QCOMPARE(t.difference(), QString());
 
     // Around the log and the buttons, Pic1 shows the surface device pixel for device pixel.
-    TableView* pic1 = t.form().Pic1();
+    TableView* pic1 = t.form().tableView();
     const QPixmap grab = pic1->grab();
     QCOMPARE(grab.devicePixelRatio(), kScale);
     QImage seen = Plain(grab.toImage()).copy(QRect(pic1->origin() * 2, TableSurface::kSize * 2));
@@ -419,7 +420,7 @@ void TestDenseTable::settingsPictureAndIconAreDense() {
 
     QLabel* image1 = settings->findChild<QLabel*>(QStringLiteral("Image1"));
     QVERIFY(image1);
-    QCOMPARE(image1, settings->Image1());
+    QCOMPARE(image1, settings->titleImage());
     const QPixmap picture = image1->pixmap();
     QCOMPARE(picture.devicePixelRatio(), kScale);
     QCOMPARE(picture.deviceIndependentSize().toSize(), image1->size());

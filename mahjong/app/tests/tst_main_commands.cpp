@@ -155,7 +155,7 @@ void TestMainCommands::closeRequestIsRefusedAndAsksToQuit() {
     QVERIFY(quit->isVisible());
 
     // Declining gives the table back; Quitting stays as it is.
-    QTest::mouseClick(quit->Command1(1), Qt::LeftButton);
+    QTest::mouseClick(quit->cancelButton(), Qt::LeftButton);
     QVERIFY(form.isEnabled());
     QVERIFY(!s_->commands->quitWindow());
     QVERIFY(form.state().Quitting);
@@ -181,7 +181,7 @@ void TestMainCommands::confirmingQuitEndsTheProgram() {
     s_->form->quitAction()->trigger();
     QuitForm* quit = s_->commands->quitWindow();
     QVERIFY(quit);
-    QTest::mouseClick(quit->Command1(0), Qt::LeftButton);
+    QTest::mouseClick(quit->okButton(), Qt::LeftButton);
     QCOMPARE(s_->endRequests, 1);
     QVERIFY(!s_->form->isEnabled());
 }
@@ -191,9 +191,9 @@ void TestMainCommands::renamingShowsOnTheTableAndInLaterLines() {
     form.setAction()->trigger();
     SetForm* set = s_->commands->settings();
     QVERIFY(set);
-    set->Text1()->setText(QStringLiteral("甲"));
-    set->Combo1(0)->setEditText(QStringLiteral("乙"));
-    QTest::mouseClick(set->Command1(0), Qt::LeftButton);
+    set->humanNameEdit()->setText(QStringLiteral("甲"));
+    set->computerNameCombo(0)->setEditText(QStringLiteral("乙"));
+    QTest::mouseClick(set->okButton(), Qt::LeftButton);
     QVERIFY(form.isEnabled());
     QCOMPARE(form.state().players[1].Name, std::string("甲"));
 
@@ -208,12 +208,12 @@ void TestMainCommands::renamingShowsOnTheTableAndInLaterLines() {
     }
 
     // The human draws and discards: the line carries the new name.
-    form.flow().PressButton(0);
+    form.flow().PressButton(RoundFlow::Button::Draw);
     s_->pacer->runNext();
     QVERIFY(form.state().HumanMayDiscard);
     form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
-    QVERIFY(form.List1()->count() >= 1);
-    QVERIFY(form.List1()->item(0)->text().startsWith(QStringLiteral("甲：丟出")));
+    QVERIFY(form.moveLog()->count() >= 1);
+    QVERIFY(form.moveLog()->item(0)->text().startsWith(QStringLiteral("甲：丟出")));
 }
 
 void TestMainCommands::helpPageGoesToTheDesktopAsAFileUrl() {
@@ -240,7 +240,7 @@ void TestMainCommands::helpPageGoesToTheDesktopAsAFileUrl() {
 void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable() {
     MainForm& form = *s_->form;
     // The human draws and discards; the cycle is in its first pause.
-    form.flow().PressButton(0);
+    form.flow().PressButton(RoundFlow::Button::Draw);
     s_->pacer->runNext();
     form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
     QVERIFY(s_->pacer->isPending());
@@ -248,7 +248,7 @@ void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable
     form.setAction()->trigger();
     SetForm* set = s_->commands->settings();
     QVERIFY(set);
-    set->Text1()->setText(QStringLiteral("新名"));
+    set->humanNameEdit()->setText(QStringLiteral("新名"));
 
     // The round plays on behind the dialog to its end.
     for (int guard = 0; guard < 1000 && !form.state().NextRoundPending; ++guard) {
@@ -257,7 +257,7 @@ void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable
             if (form.state().HumanMayDiscard) {
                 form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
             } else {
-                form.flow().PressButton(0);
+                form.flow().PressButton(RoundFlow::Button::Draw);
             }
         }
     }
@@ -266,18 +266,18 @@ void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable
     TopForm* top = form.leaderboard();
     QVERIFY(top);
     QVERIFY(top->isVisible());
-    QVERIFY(top->Command1()->isEnabled());
-    QCOMPARE(top->Command1()->text(), QStringLiteral("下一局"));
+    QVERIFY(top->closeButton()->isEnabled());
+    QCOMPARE(top->closeButton()->text(), QStringLiteral("下一局"));
     QVERIFY(s_->commands->settings());
     QVERIFY(!form.isEnabled());
 
     // 下一局 deals; the settings dialog is still open, so the table stays disabled.
-    QTest::mouseClick(top->Command1(), Qt::LeftButton);
+    QTest::mouseClick(top->closeButton(), Qt::LeftButton);
     QVERIFY(!form.state().NextRoundPending);
     QVERIFY(!form.leaderboard());
     QVERIFY(form.flow().drawShown());
     QVERIFY(!form.isEnabled());
-    QTest::mouseClick(set->Command1(0), Qt::LeftButton);
+    QTest::mouseClick(set->okButton(), Qt::LeftButton);
     QVERIFY(form.isEnabled());
     QCOMPARE(form.state().players[1].Name, std::string("新名"));
 }
@@ -292,7 +292,7 @@ void TestMainCommands::quitDeclinedWhileAnotherDialogIsOpenKeepsTheMainWindowDis
     QTest::keyClick(quit, Qt::Key_Escape);
     QVERIFY(!s_->commands->quitWindow());
     QVERIFY(!form.isEnabled());
-    QTest::mouseClick(s_->commands->about()->Command1(), Qt::LeftButton);
+    QTest::mouseClick(s_->commands->about()->okButton(), Qt::LeftButton);
     QVERIFY(form.isEnabled());
 }
 
@@ -303,17 +303,17 @@ void TestMainCommands::confirmingQuitDuringAPauseLeavesTheEventLoopAtOnce() {
     auto commands = std::make_unique<MainCommands>(*form);
     form->show();
     form->DealRound();
-    form->flow().PressButton(0);
+    form->flow().PressButton(RoundFlow::Button::Draw);
     QVERIFY(QTest::qWaitFor([&] { return form->state().HumanMayDiscard; }));
     form->flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
     // Seat 2's turn is waiting out its first pause.
     QCOMPARE(form->flow().turnSeat(), 2);
-    const int lines = form->List1()->count();
+    const int lines = form->moveLog()->count();
     const auto phase = form->flow().phase();
 
     QTimer::singleShot(0, commands.get(), [&] {
         form->quitAction()->trigger();
-        QTest::mouseClick(commands->quitWindow()->Command1(0), Qt::LeftButton);
+        QTest::mouseClick(commands->quitWindow()->okButton(), Qt::LeftButton);
     });
     // Should 確定 not end the loop, this ends it with another code.
     QTimer watchdog;
@@ -322,7 +322,7 @@ void TestMainCommands::confirmingQuitDuringAPauseLeavesTheEventLoopAtOnce() {
     watchdog.start(5000);
     QCOMPARE(QApplication::exec(), 0);
     // Nothing of the cycle ran after 確定.
-    QCOMPARE(form->List1()->count(), lines);
+    QCOMPARE(form->moveLog()->count(), lines);
     QCOMPARE(form->flow().phase(), phase);
     QVERIFY(form->isVisible());
     // The windows go as main() lets them go, the pending step with them.

@@ -1,7 +1,7 @@
 // Whole rounds played through the main window from stacked walls, with the pauses run by the
 // test: the log, the tallies, the buttons, the leaderboard and the pixels of the table.
-#include "mahjong/dialogs/topform.h"
 #include "mahjong/app/mainform.h"
+#include "mahjong/dialogs/topform.h"
 #include "mahjong/table/pauses.h"
 #include "mahjong/table/table_view.h"
 #include "mahjong/table/tests/wall_builder.h"
@@ -113,7 +113,8 @@ public:
     // then lets the round run on up to the human's next move or the close of the round.
     bool play(const QString& move) {
         if (move == QStringLiteral("摸牌") || move == QStringLiteral("吃牌")) {
-            QPushButton* button = form_->Command1(move == QStringLiteral("摸牌") ? 0 : 1);
+            QPushButton* button = form_->button(
+                move == QStringLiteral("摸牌") ? RoundFlow::Button::Draw : RoundFlow::Button::Take);
             if (!button->isVisible()) {
                 return false;
             }
@@ -145,13 +146,13 @@ public:
     }
 
     void release(QPoint tablePos, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(form_->Pic1(), button, {}, form_->Pic1()->origin() + tablePos);
+        QTest::mouseClick(form_->tableView(), button, {}, form_->tableView()->origin() + tablePos);
     }
 
     QStringList log() const {
         QStringList lines;
-        for (int i = 0; i < form_->List1()->count(); ++i) {
-            lines << form_->List1()->item(i)->text();
+        for (int i = 0; i < form_->moveLog()->count(); ++i) {
+            lines << form_->moveLog()->item(i)->text();
         }
         return lines;
     }
@@ -188,16 +189,18 @@ public:
         return region(rect) == Region(ref, rect);
     }
 
-    bool showsPiece(QPoint at, PieceCode piece, int style, const QColor& background) const {
+    bool showsPiece(QPoint at, PieceCode piece, TableSurface::Edge edge,
+                    const QColor& background) const {
         return shows(QRect(at, TableSurface::kPieceSize), background,
-                     [&](TableSurface& s) { s.Draw(at.x(), at.y(), piece, style); });
+                     [&](TableSurface& s) { s.Draw(at.x(), at.y(), piece, edge); });
     }
     bool showsCell(const CellAt& cell) const {
         if (cell.piece == NoPiece) {
             return shows(QRect(cell.at, QSize(51, 57)), TableSurface::CentreColour,
                          [](TableSurface&) {});
         }
-        return showsPiece(cell.at, cell.piece, 2, TableSurface::CentreColour);
+        return showsPiece(cell.at, cell.piece, TableSurface::Edge::Below,
+                          TableSurface::CentreColour);
     }
     bool showsBanner(const BannerAt& b) const {
         return shows(QRect(b.at, TableSurface::kBannerSize), TableSurface::TableColour,
@@ -217,8 +220,8 @@ public:
         for (int seat = 1; seat <= kSeats; ++seat) {
             const Hand& hand = state().players[seat].Hand;
             for (int k = 1; k <= (seat == winner ? 5 : 4); ++k) {
-                if (!showsPiece(RevealPlace(seat, k), hand[static_cast<std::size_t>(k - 1)], 0,
-                                TableSurface::TableColour)) {
+                if (!showsPiece(RevealPlace(seat, k), hand[static_cast<std::size_t>(k - 1)],
+                                TableSurface::Edge::Below, TableSurface::TableColour)) {
                     qWarning("seat %d slot %d not revealed", seat, k);
                     return false;
                 }
@@ -362,13 +365,13 @@ void TestRoundFlow::roundEnds() {
     QCOMPARE(t.flow().phase(), Phase::CloseRound);
     QCOMPARE(t.pacer().pendingWait(), pauses::kRoundEnd);
     QCOMPARE(t.form().leaderboard() != nullptr, leaderboardBeforePause);
-    QVERIFY(!t.form().Command1(0)->isVisible());
-    QVERIFY(!t.form().Command1(1)->isVisible());
+    QVERIFY(!t.form().drawButton()->isVisible());
+    QVERIFY(!t.form().takeButton()->isVisible());
     QVERIFY(!t.state().RoundOver);
     QVERIFY(!t.state().HumanMayDiscard);
 
     QCOMPARE(t.log(), log);
-    QCOMPARE(t.form().List1()->currentRow(), log.size() - 1);
+    QCOMPARE(t.form().moveLog()->currentRow(), log.size() - 1);
     QCOMPARE(t.scores(), scores);
     QCOMPARE(std::accumulate(scores.begin(), scores.end(), 0), 400);
     QCOMPARE(t.selfDrawn(), selfDrawn);
@@ -401,16 +404,16 @@ void TestRoundFlow::roundEnds() {
     QVERIFY(board->isVisible());
     QVERIFY(board->isEnabled());
     QCOMPARE(board->windowHandle()->transientParent(), t.form().windowHandle());
-    QCOMPARE(board->Command1()->text(), QStringLiteral("下一局"));
+    QCOMPARE(board->closeButton()->text(), QStringLiteral("下一局"));
 
     // 下一局 deals the next round while the leaderboard still shows, then closes it.
-    QTest::mouseClick(board->Command1(), Qt::LeftButton);
+    QTest::mouseClick(board->closeButton(), Qt::LeftButton);
     QVERIFY(!t.state().NextRoundPending);
     QVERIFY(t.form().isEnabled());
     QVERIFY(!t.form().leaderboard());
     QVERIFY(t.log().isEmpty());
-    QVERIFY(t.form().Command1(0)->isVisible());
-    QVERIFY(!t.form().Command1(1)->isVisible());
+    QVERIFY(t.form().drawButton()->isVisible());
+    QVERIFY(!t.form().takeButton()->isVisible());
     QCOMPARE(int{t.state().Wall.pChess}, 17);
     QCOMPARE(t.scores(), scores);
     QCOMPARE(t.selfDrawn(), selfDrawn);
@@ -466,15 +469,15 @@ void TestRoundFlow::humanTakeLandsInFreedCell() {
     QVERIFY(t.play("摸牌"));
     QVERIFY(t.play("丟5"));
     // Seat 4 gave back 將 into the fourth cell; both buttons are offered.
-    QVERIFY(t.form().Command1(0)->isVisible());
-    QVERIFY(t.form().Command1(1)->isVisible());
+    QVERIFY(t.form().drawButton()->isVisible());
+    QVERIFY(t.form().takeButton()->isVisible());
     QVERIFY(t.showsCell({{342, 152}, 8}));
     QCOMPARE(int{t.state().Wall.pChess}, 21);
 
-    QTest::mouseClick(t.form().Command1(1), Qt::LeftButton);
+    QTest::mouseClick(t.form().takeButton(), Qt::LeftButton);
     QCOMPARE(t.log().last(), QStringLiteral("Mirabo：吃牌→將"));
     QVERIFY(t.showsCell({{342, 152}, NoPiece}));
-    QVERIFY(t.showsPiece({394, 420}, 8, 1, TableSurface::TableColour));
+    QVERIFY(t.showsPiece({394, 420}, 8, TableSurface::Edge::Above, TableSurface::TableColour));
     QCOMPARE(t.discardCell(), QPoint(291, 152));
     QCOMPARE(int{t.state().Wall.pChess}, 21); // nothing drawn
     QCOMPARE(t.pacer().pendingWait(), pauses::kEventTurn);
@@ -487,7 +490,7 @@ void TestRoundFlow::humanTakeLandsInFreedCell() {
     QVERIFY(t.showsCell({{393, 152}, 14}));
     // The fifth place is empty again and the kept four stand where they were.
     QVERIFY(t.shows(QRect(394, 420, 51, 57), TableSurface::TableColour, [](TableSurface&) {}));
-    QVERIFY(t.showsPiece({190, 420}, 4, 1, TableSurface::TableColour));
+    QVERIFY(t.showsPiece({190, 420}, 4, TableSurface::Edge::Above, TableSurface::TableColour));
 }
 
 void TestRoundFlow::computerTakeLandsInFreedCell() {
@@ -510,8 +513,8 @@ void TestRoundFlow::computerTakeLandsInFreedCell() {
     // Every fifth piece was put away again.
     QVERIFY(t.shows(QRect(605, 132, 21, 48), TableSurface::TableColour, [](TableSurface&) {}));
     QVERIFY(t.shows(QRect(10, 270, 21, 48), TableSurface::TableColour, [](TableSurface&) {}));
-    QVERIFY(t.form().Command1(0)->isVisible());
-    QVERIFY(t.form().Command1(1)->isVisible());
+    QVERIFY(t.form().drawButton()->isVisible());
+    QVERIFY(t.form().takeButton()->isVisible());
 }
 
 void TestRoundFlow::computerFifthPieceShownThenPutAway_data() {
@@ -532,7 +535,7 @@ void TestRoundFlow::computerFifthPieceShownThenPutAway() {
     QVERIFY(t.runUntil(Phase::ComputerDrawn, seat));
     QVERIFY(t.shows(place, TableSurface::TableColour, [&](TableSurface& s) {
         if (seat == 3) {
-            s.DrawBack(place.x(), place.y(), 1);
+            s.DrawBack(place.x(), place.y(), TableSurface::Edge::Above);
         } else {
             s.DrawStrip(place.x(), place.y(), seat);
         }
@@ -583,13 +586,13 @@ void TestRoundFlow::newDealDuringPauseEndsTheCycle() {
     if (last.startsWith(QStringLiteral("丟"))) {
         t.release(CellCentre(last.mid(1).toInt()));
     } else {
-        QTest::mouseClick(t.form().Command1(0), Qt::LeftButton);
+        QTest::mouseClick(t.form().drawButton(), Qt::LeftButton);
     }
     QVERIFY(t.runUntil(phase, seat));
 
     if (fromLeaderboard) {
         QVERIFY(t.form().leaderboard());
-        QTest::mouseClick(t.form().leaderboard()->Command1(), Qt::LeftButton);
+        QTest::mouseClick(t.form().leaderboard()->closeButton(), Qt::LeftButton);
     } else {
         QVERIFY(t.form().isEnabled()); // the menu is live during the pause
         t.form().newGameAction()->trigger();
@@ -601,8 +604,8 @@ void TestRoundFlow::newDealDuringPauseEndsTheCycle() {
     QCOMPARE(t.pacer().runAll(), 0);
     QCOMPARE(t.form().surface().image(), dealt);
     QVERIFY(t.log().isEmpty());
-    QVERIFY(t.form().Command1(0)->isVisible());
-    QVERIFY(!t.form().Command1(1)->isVisible());
+    QVERIFY(t.form().drawButton()->isVisible());
+    QVERIFY(!t.form().takeButton()->isVisible());
     QVERIFY(!t.state().NextRoundPending);
     QVERIFY(!t.state().RoundOver);
     QVERIFY(!t.form().leaderboard());
@@ -628,8 +631,9 @@ void TestRoundFlow::dealPaintsOpeningTable() {
     }
     for (int k = 0; k < 4; ++k) {
         const QPoint back(250 + 51 * k, 5);
-        QVERIFY(t.shows(QRect(back, TableSurface::kPieceSize), TableSurface::TableColour,
-                        [&](TableSurface& s) { s.DrawBack(back.x(), back.y(), 1); }));
+        QVERIFY(t.shows(
+            QRect(back, TableSurface::kPieceSize), TableSurface::TableColour,
+            [&](TableSurface& s) { s.DrawBack(back.x(), back.y(), TableSurface::Edge::Above); }));
     }
     // The side strips overlap one another, each painted over the one above it.
     QVERIFY(t.shows(QRect(10, 140, 21, 123), TableSurface::TableColour, [](TableSurface& s) {
@@ -644,8 +648,8 @@ void TestRoundFlow::dealPaintsOpeningTable() {
     }));
     const Hand& hand = t.state().players[1].Hand;
     for (int k = 0; k < 4; ++k) {
-        QVERIFY(t.showsPiece({190 + 51 * k, 420}, hand[static_cast<std::size_t>(k)], 1,
-                             TableSurface::TableColour));
+        QVERIFY(t.showsPiece({190 + 51 * k, 420}, hand[static_cast<std::size_t>(k)],
+                             TableSurface::Edge::Above, TableSurface::TableColour));
     }
     const QImage& img = t.form().surface().image();
     const auto at = [&](int x, int y) {
@@ -659,9 +663,9 @@ void TestRoundFlow::dealPaintsOpeningTable() {
     QCOMPARE(at(188, 151), TableSurface::CentreColour);
     QCOMPARE(at(445, 330), TableSurface::TableColour);
     QCOMPARE(at(185, 240), TableSurface::TableColour);
-    QVERIFY(t.form().List1()->isVisible());
-    QVERIFY(t.form().Command1(0)->isVisible());
-    QVERIFY(!t.form().Command1(1)->isVisible());
+    QVERIFY(t.form().moveLog()->isVisible());
+    QVERIFY(t.form().drawButton()->isVisible());
+    QVERIFY(!t.form().takeButton()->isVisible());
 }
 
 void TestRoundFlow::leaderboardFromMenuDuringRoundEndBecomesEndOfRound_data() {
@@ -690,13 +694,13 @@ void TestRoundFlow::leaderboardFromMenuDuringRoundEndBecomesEndOfRound() {
     t.form().gameTopAction()->trigger();
     TopForm* board = t.form().leaderboard();
     QVERIFY(board);
-    QCOMPARE(board->Command1()->text(), QStringLiteral("確定"));
+    QCOMPARE(board->closeButton()->text(), QStringLiteral("確定"));
     QVERIFY(!t.form().isEnabled());
 
     QCOMPARE(t.pacer().runAll(), phase == Phase::CloseRound ? 1 : 2);
     QCOMPARE(t.form().leaderboard(), board);
-    QCOMPARE(board->Command1()->text(), QStringLiteral("下一局"));
-    QCOMPARE(board->ListView1()->topLevelItem(0)->text(0), leader);
+    QCOMPARE(board->closeButton()->text(), QStringLiteral("下一局"));
+    QCOMPARE(board->standingsList()->topLevelItem(0)->text(0), leader);
     QVERIFY(t.state().NextRoundPending);
 }
 
@@ -709,9 +713,9 @@ void TestRoundFlow::leaderboardFromMenuReturnsToTheRound() {
     t.form().gameTopAction()->trigger();
     TopForm* board = t.form().leaderboard();
     QVERIFY(board);
-    QCOMPARE(board->Command1()->text(), QStringLiteral("確定"));
+    QCOMPARE(board->closeButton()->text(), QStringLiteral("確定"));
     QVERIFY(!t.form().isEnabled());
-    QTest::mouseClick(board->Command1(), Qt::LeftButton);
+    QTest::mouseClick(board->closeButton(), Qt::LeftButton);
 
     QVERIFY(!t.form().leaderboard());
     QVERIFY(t.form().isEnabled());
@@ -754,9 +758,10 @@ void TestRoundFlow::windowClosedDuringPauseEndsCleanly() {
     form->state().Wall.StackNextShuffle(QuietWall().build());
     form->show();
     form->DealRound();
-    QTest::mouseClick(form->Command1(0), Qt::LeftButton);
+    QTest::mouseClick(form->drawButton(), Qt::LeftButton);
     QTRY_VERIFY(form->state().HumanMayDiscard);
-    QTest::mouseClick(form->Pic1(), Qt::LeftButton, {}, form->Pic1()->origin() + CellCentre(5));
+    QTest::mouseClick(form->tableView(), Qt::LeftButton, {},
+                      form->tableView()->origin() + CellCentre(5));
     QCOMPARE(form->flow().phase(), Phase::ComputerDrawn);
     form.reset(); // takes its timer along: nothing is left to fire on the deleted round
     QCoreApplication::processEvents();
@@ -769,14 +774,14 @@ void TestRoundFlow::windowLayout() {
     QVERIFY(!f.windowIcon().isNull());
     QCOMPARE(f.centralWidget()->size(), MainForm::kClientSize);
     QCOMPARE(f.minimumSize(), f.maximumSize());
-    QCOMPARE(f.Pic1()->geometry(), QRect(0, 0, 641, 489));
-    QCOMPARE(f.Pic1()->contentsRect().size(), TableSurface::kSize);
-    const QPoint o = f.Pic1()->origin();
-    QCOMPARE(f.List1()->geometry(), QRect(o + QPoint(464, 360), QSize(161, 112)));
-    QCOMPARE(f.Command1(0)->geometry(), QRect(o + QPoint(400, 450), QSize(49, 25)));
-    QCOMPARE(f.Command1(1)->geometry(), QRect(o + QPoint(400, 422), QSize(49, 25)));
-    QCOMPARE(f.Command1(0)->text(), QStringLiteral("摸牌"));
-    QCOMPARE(f.Command1(1)->text(), QStringLiteral("吃牌"));
+    QCOMPARE(f.tableView()->geometry(), QRect(0, 0, 641, 489));
+    QCOMPARE(f.tableView()->contentsRect().size(), TableSurface::kSize);
+    const QPoint o = f.tableView()->origin();
+    QCOMPARE(f.moveLog()->geometry(), QRect(o + QPoint(464, 360), QSize(161, 112)));
+    QCOMPARE(f.drawButton()->geometry(), QRect(o + QPoint(400, 450), QSize(49, 25)));
+    QCOMPARE(f.takeButton()->geometry(), QRect(o + QPoint(400, 422), QSize(49, 25)));
+    QCOMPARE(f.drawButton()->text(), QStringLiteral("摸牌"));
+    QCOMPARE(f.takeButton()->text(), QStringLiteral("吃牌"));
 
     const QList<QPair<QString, QString>> items = {
         {"NewGame", "開新棋局(&N)"}, {"Set", "遊戲設定(&S)"},   {"GameTop", "排行榜(&T)"},

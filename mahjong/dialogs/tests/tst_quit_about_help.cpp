@@ -98,14 +98,14 @@ void TestQuitAboutHelp::quitAsksAndConfirmingAsksToEnd() {
     host_->open(quit);
     QVERIFY(QTest::qWaitForWindowExposed(quit));
     QVERIFY(!main_->isEnabled());
-    QCOMPARE(quit->Label1()->text(), QStringLiteral("確定要結束遊戲嗎？"));
-    QCOMPARE(quit->Command1(0)->text(), QStringLiteral("確定"));
-    QCOMPARE(quit->Command1(1)->text(), QStringLiteral("取消"));
+    QCOMPARE(quit->questionLabel()->text(), QStringLiteral("確定要結束遊戲嗎？"));
+    QCOMPARE(quit->okButton()->text(), QStringLiteral("確定"));
+    QCOMPARE(quit->cancelButton()->text(), QStringLiteral("取消"));
     QCOMPARE(quit->size(), QuitForm::kSize);
     QCOMPARE(QColor(quit->grab().toImage().pixel(2, 2)), QColor(232, 233, 211));
 
     QSignalSpy confirmed(quit, &QuitForm::quitConfirmed);
-    QTest::mouseClick(quit->Command1(0), Qt::LeftButton);
+    QTest::mouseClick(quit->okButton(), Qt::LeftButton);
     QCOMPARE(confirmed.count(), 1);
     // The program is ending: the main window is not given back in the meantime.
     QVERIFY(!main_->isEnabled());
@@ -133,7 +133,7 @@ void TestQuitAboutHelp::decliningQuitClosesIt() {
     QVERIFY(QTest::qWaitForWindowExposed(quit));
     QSignalSpy confirmed(quit, &QuitForm::quitConfirmed);
 
-    LeaveBy(quit, quit->Command1(1), how);
+    LeaveBy(quit, quit->cancelButton(), how);
     QCOMPARE(confirmed.count(), 0);
     QVERIFY(!host_->isOpen(quit));
     QVERIFY(!quit->isVisible());
@@ -148,7 +148,7 @@ void TestQuitAboutHelp::decliningQuitKeepsTheMainWindowDisabledWhileAnotherDialo
     auto* quit = new QuitForm(*host_);
     made_.emplace_back(quit);
     host_->open(quit);
-    QTest::mouseClick(quit->Command1(1), Qt::LeftButton);
+    QTest::mouseClick(quit->cancelButton(), Qt::LeftButton);
     QVERIFY(!main_->isEnabled());
     host_->close(other);
     QVERIFY(main_->isEnabled());
@@ -162,9 +162,9 @@ void TestQuitAboutHelp::aboutShowsNameVersionAndMakers() {
     host_->open(about);
     QVERIFY(QTest::qWaitForWindowExposed(about));
     QCOMPARE(about->windowTitle(), QStringLiteral("關於Torvella"));
-    QCOMPARE(about->Title()->text(), QStringLiteral("Torvella v1.0"));
-    QVERIFY(about->Credits()->text().contains(QStringLiteral("Velmora")));
-    QCOMPARE(about->Command1()->text(), QStringLiteral("確定"));
+    QCOMPARE(about->titleLabel()->text(), QStringLiteral("Torvella v1.0"));
+    QVERIFY(about->creditsLabel()->text().contains(QStringLiteral("Velmora")));
+    QCOMPARE(about->okButton()->text(), QStringLiteral("確定"));
     QVERIFY(about->findChild<QLabel*>(QStringLiteral("Image1")));
     QCOMPARE(QColor(about->grab().toImage().pixel(2, 2)), QColor(232, 233, 211));
 }
@@ -181,7 +181,7 @@ void TestQuitAboutHelp::aboutClosesAnyWay() {
     host_->open(about);
     QVERIFY(QTest::qWaitForWindowExposed(about));
     QVERIFY(!main_->isEnabled());
-    LeaveBy(about, about->Command1(), how);
+    LeaveBy(about, about->okButton(), how);
     QVERIFY(!host_->isOpen(about));
     QVERIFY(main_->isEnabled());
     QTRY_VERIFY(watch.isNull());

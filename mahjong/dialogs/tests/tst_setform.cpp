@@ -102,11 +102,11 @@ void TestSetForm::opensAsABorderlessWindowWithTheLaidOutControls() {
     QVERIFY(form_->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(form_->windowType(), Qt::Tool);
     QCOMPARE(form_->windowTitle(), QStringLiteral("選項設定"));
-    QCOMPARE(form_->Frame1()->Title(), QStringLiteral("玩家名稱"));
-    QCOMPARE(form_->Frame2()->Title(), QStringLiteral("電腦名稱"));
-    QCOMPARE(form_->Command1(0)->text(), QStringLiteral("確定"));
-    QCOMPARE(form_->Command1(1)->text(), QStringLiteral("取消"));
-    QCOMPARE(form_->Command2()->text(), QStringLiteral("預設"));
+    QCOMPARE(form_->humanFrame()->Title(), QStringLiteral("玩家名稱"));
+    QCOMPARE(form_->computerFrame()->Title(), QStringLiteral("電腦名稱"));
+    QCOMPARE(form_->okButton()->text(), QStringLiteral("確定"));
+    QCOMPARE(form_->cancelButton()->text(), QStringLiteral("取消"));
+    QCOMPARE(form_->defaultsButton()->text(), QStringLiteral("預設"));
 
     // Centred on the screen.
     const QRect screen = form_->screen()->availableGeometry();
@@ -117,14 +117,14 @@ void TestSetForm::opensAsABorderlessWindowWithTheLaidOutControls() {
     const QImage shot = form_->grab().toImage();
     QCOMPARE(QColor(shot.pixel(2, 2)), QColor(232, 233, 211));
     QCOMPARE(QColor(shot.pixel(150, 60)), QColor(232, 233, 211));
-    for (QPushButton* b : {form_->Command1(0), form_->Command1(1), form_->Command2()}) {
+    for (QPushButton* b : {form_->okButton(), form_->cancelButton(), form_->defaultsButton()}) {
         QCOMPARE(b->palette().color(QPalette::Button), QColor(218, 220, 186));
     }
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(form_->Combo1(i)->isEditable());
-        QCOMPARE(form_->Combo1(i)->font().pointSizeF(), 12.0);
+        QVERIFY(form_->computerNameCombo(i)->isEditable());
+        QCOMPARE(form_->computerNameCombo(i)->font().pointSizeF(), 12.0);
     }
-    QCOMPARE(form_->Text1()->font().pointSizeF(), 12.0);
+    QCOMPARE(form_->humanNameEdit()->font().pointSizeF(), 12.0);
 }
 
 void TestSetForm::controlPlaces_data() {
@@ -134,11 +134,11 @@ void TestSetForm::controlPlaces_data() {
     QTest::newRow("Text1") << "Text1" << QRect(16, 16, 105, 25);
     QTest::newRow("Image1") << "Image1" << QRect(160, 8, 201, 50);
     QTest::newRow("Frame2") << "Frame2" << QRect(8, 64, 361, 49);
-    QTest::newRow("Combo1(0)") << "Combo1_0" << QRect(16, 16, 105, 24);
-    QTest::newRow("Combo1(1)") << "Combo1_1" << QRect(128, 16, 105, 24);
-    QTest::newRow("Combo1(2)") << "Combo1_2" << QRect(240, 16, 105, 24);
-    QTest::newRow("Command1(0)") << "Command1_0" << QRect(136, 120, 73, 25);
-    QTest::newRow("Command1(1)") << "Command1_1" << QRect(216, 120, 73, 25);
+    QTest::newRow("computerNameCombo(0)") << "Combo1_0" << QRect(16, 16, 105, 24);
+    QTest::newRow("computerNameCombo(1)") << "Combo1_1" << QRect(128, 16, 105, 24);
+    QTest::newRow("computerNameCombo(2)") << "Combo1_2" << QRect(240, 16, 105, 24);
+    QTest::newRow("okButton()") << "Command1_0" << QRect(136, 120, 73, 25);
+    QTest::newRow("cancelButton()") << "Command1_1" << QRect(216, 120, 73, 25);
     QTest::newRow("Command2") << "Command2" << QRect(296, 120, 73, 25);
 }
 
@@ -151,13 +151,13 @@ void TestSetForm::controlPlaces() {
 }
 
 void TestSetForm::loadShowsTheNamesOfEverySeat() {
-    QCOMPARE(form_->Text1()->text(), QStringLiteral("Mirabo"));
+    QCOMPARE(form_->humanNameEdit()->text(), QStringLiteral("Mirabo"));
     const QStringList expected = {"電腦", "電子計算機", "終端機"};
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(form_->Combo1(i)->currentText(), expected[i]);
-        QCOMPARE(form_->Combo1(i)->count(), 3);
+        QCOMPARE(form_->computerNameCombo(i)->currentText(), expected[i]);
+        QCOMPARE(form_->computerNameCombo(i)->count(), 3);
         for (int k = 0; k < 3; ++k) {
-            QCOMPARE(form_->Combo1(i)->itemText(k), expected[k]);
+            QCOMPARE(form_->computerNameCombo(i)->itemText(k), expected[k]);
         }
     }
 }
@@ -177,13 +177,13 @@ void TestSetForm::cancelChangesNothing() {
     const QImage before = surface_->image();
     QSignalSpy repainted(surface_.get(), &TableSurface::changed);
 
-    form_->Text1()->setText(QStringLiteral("別人"));
-    form_->Combo1(0)->setEditText(QStringLiteral("某甲"));
+    form_->humanNameEdit()->setText(QStringLiteral("別人"));
+    form_->computerNameCombo(0)->setEditText(QStringLiteral("某甲"));
     if (defaultsFirst) {
-        QTest::mouseClick(form_->Command2(), Qt::LeftButton);
-        QCOMPARE(form_->Combo1(0)->currentText(), QStringLiteral("電腦"));
+        QTest::mouseClick(form_->defaultsButton(), Qt::LeftButton);
+        QCOMPARE(form_->computerNameCombo(0)->currentText(), QStringLiteral("電腦"));
     }
-    QTest::mouseClick(form_->Command1(1), Qt::LeftButton);
+    QTest::mouseClick(form_->cancelButton(), Qt::LeftButton);
 
     QCOMPARE((*players_)[1].Name, std::string("Mirabo"));
     QCOMPARE((*players_)[2].Name, std::string("阿二"));
@@ -205,14 +205,14 @@ void TestSetForm::defaultsThenOkRestoresTheComputerNamesOnly() {
     delete form_.data();
     openForm();
 
-    form_->Text1()->setText(QStringLiteral("小明"));
-    QTest::mouseClick(form_->Command2(), Qt::LeftButton);
+    form_->humanNameEdit()->setText(QStringLiteral("小明"));
+    QTest::mouseClick(form_->defaultsButton(), Qt::LeftButton);
     // 預設 touches only the combo boxes and stores nothing yet.
-    QCOMPARE(form_->Text1()->text(), QStringLiteral("小明"));
+    QCOMPARE(form_->humanNameEdit()->text(), QStringLiteral("小明"));
     QCOMPARE((*players_)[2].Name, std::string("阿二"));
     QVERIFY(form_->isVisible());
 
-    QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
+    QTest::mouseClick(form_->okButton(), Qt::LeftButton);
     QCOMPARE((*players_)[1].Name, std::string("小明"));
     QCOMPARE((*players_)[2].Name, std::string("電腦"));
     QCOMPARE((*players_)[3].Name, std::string("電子計算機"));
@@ -236,11 +236,11 @@ void TestSetForm::okStoresTheTextsUnchanged_data() {
 void TestSetForm::okStoresTheTextsUnchanged() {
     QFETCH(QString, human);
     QFETCH(QStringList, computers);
-    form_->Text1()->setText(human);
+    form_->humanNameEdit()->setText(human);
     for (int i = 0; i < 3; ++i) {
-        form_->Combo1(i)->setEditText(computers[i]);
+        form_->computerNameCombo(i)->setEditText(computers[i]);
     }
-    QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
+    QTest::mouseClick(form_->okButton(), Qt::LeftButton);
     QCOMPARE((*players_)[1].Name, Utf8(human));
     for (int i = 0; i < 3; ++i) {
         QCOMPARE((*players_)[i + 2].Name, Utf8(computers[i]));
@@ -249,8 +249,8 @@ void TestSetForm::okStoresTheTextsUnchanged() {
 }
 
 void TestSetForm::emptyHumanNameLeavesItsBoxBlank() {
-    form_->Text1()->clear();
-    QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
+    form_->humanNameEdit()->clear();
+    QTest::mouseClick(form_->okButton(), Qt::LeftButton);
     QCOMPARE((*players_)[1].Name, std::string());
     const QImage table = surface_->image();
     const qreal dpr = table.devicePixelRatio();
@@ -273,9 +273,9 @@ void TestSetForm::longNameIsStoredWholeAndCutOnTheTableOnly() {
     // Longer than the line edit's usual limit of 32767 characters.
     const QString human = QString(40000, QLatin1Char('x')) + QStringLiteral("END");
     const QString computer = QStringLiteral("一二三四五六七八九十");
-    form_->Text1()->setText(human);
-    form_->Combo1(1)->setEditText(computer);
-    QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
+    form_->humanNameEdit()->setText(human);
+    form_->computerNameCombo(1)->setEditText(computer);
+    QTest::mouseClick(form_->okButton(), Qt::LeftButton);
     QCOMPARE((*players_)[1].Name, Utf8(human));
     QCOMPARE((*players_)[3].Name, Utf8(computer));
 
@@ -293,13 +293,13 @@ void TestSetForm::unchangedNamesAreStillRewritten() {
         surface_->FillBox(at.x(), at.y(), at.x() + 62, at.y() + 10, Qt::red);
     }
     QSignalSpy repainted(surface_.get(), &TableSurface::changed);
-    QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
+    QTest::mouseClick(form_->okButton(), Qt::LeftButton);
     QVERIFY(repainted.count() >= 1);
     QCOMPARE(surface_->image(), NamesWritten(*players_));
 }
 
 void TestSetForm::typedPrefixIsNotCompletedAndTheListKeepsItsEntries() {
-    QComboBox* combo = form_->Combo1(0);
+    QComboBox* combo = form_->computerNameCombo(0);
     combo->lineEdit()->clear();
     combo->setFocus();
     QTest::sendKeyEvent(QTest::Click, combo->lineEdit(), Qt::Key_unknown, QStringLiteral("電"),
@@ -308,12 +308,12 @@ void TestSetForm::typedPrefixIsNotCompletedAndTheListKeepsItsEntries() {
     QCOMPARE(combo->currentText(), QStringLiteral("電"));
     QCOMPARE(combo->count(), 3);
     QVERIFY(form_->isVisible());
-    QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
+    QTest::mouseClick(form_->okButton(), Qt::LeftButton);
     QCOMPARE((*players_)[2].Name, std::string("電"));
 }
 
 void TestSetForm::doubleClickSelectsTheWholeName() {
-    QLineEdit* text = form_->Text1();
+    QLineEdit* text = form_->humanNameEdit();
     text->setText(QStringLiteral("王 小明 the 3rd"));
     text->deselect();
     QTest::mouseDClick(text, Qt::LeftButton, {}, QPoint(20, 12));
@@ -331,20 +331,20 @@ void TestSetForm::noCloseCommandAndNoKeyLeavesTheDialog_data() {
 
 void TestSetForm::noCloseCommandAndNoKeyLeavesTheDialog() {
     QFETCH(int, how);
-    form_->Text1()->setText(QStringLiteral("新名字"));
+    form_->humanNameEdit()->setText(QStringLiteral("新名字"));
     switch (how) {
     case 0:
         QVERIFY(!form_->close());
         break;
     case 1:
-        QTest::keyClick(form_->Text1(), Qt::Key_Escape);
+        QTest::keyClick(form_->humanNameEdit(), Qt::Key_Escape);
         QTest::keyClick(form_, Qt::Key_Escape);
         break;
     case 2:
-        QTest::keyClick(form_->Text1(), Qt::Key_Return);
+        QTest::keyClick(form_->humanNameEdit(), Qt::Key_Return);
         break;
     default:
-        QTest::keyClick(form_->Combo1(2)->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(form_->computerNameCombo(2)->lineEdit(), Qt::Key_Return);
         break;
     }
     QVERIFY(form_->isVisible());
@@ -354,19 +354,19 @@ void TestSetForm::noCloseCommandAndNoKeyLeavesTheDialog() {
 }
 
 void TestSetForm::theNextOpeningReadsThePlayersAgain() {
-    form_->Text1()->setText(QStringLiteral("第一次"));
-    QTest::mouseClick(form_->Command1(1), Qt::LeftButton);
+    form_->humanNameEdit()->setText(QStringLiteral("第一次"));
+    QTest::mouseClick(form_->cancelButton(), Qt::LeftButton);
     QTRY_VERIFY(form_.isNull());
     (*players_)[4].Name = "改過";
     openForm();
-    QCOMPARE(form_->Text1()->text(), QStringLiteral("Mirabo"));
-    QCOMPARE(form_->Combo1(2)->currentText(), QStringLiteral("改過"));
+    QCOMPARE(form_->humanNameEdit()->text(), QStringLiteral("Mirabo"));
+    QCOMPARE(form_->computerNameCombo(2)->currentText(), QStringLiteral("改過"));
 }
 
 void TestSetForm::titleArtworkFollowsTheScreenDensity() {
     const QString base = QStringLiteral(":/mahjong/settings_title");
-    QVERIFY(!form_->Image1()->pixmap().isNull());
-    QCOMPARE(form_->Image1()->pixmap().deviceIndependentSize(), QSizeF(201, 50));
+    QVERIFY(!form_->titleImage()->pixmap().isNull());
+    QCOMPARE(form_->titleImage()->pixmap().deviceIndependentSize(), QSizeF(201, 50));
 
     const QPixmap plain = dialog_look::LoadArtwork(base, 1.0);
     QCOMPARE(plain.devicePixelRatio(), 1.0);

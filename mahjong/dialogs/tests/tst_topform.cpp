@@ -30,8 +30,8 @@ struct Board {
 
     Seats rows() const {
         Seats seats;
-        for (int i = 0; i < form->ListView1()->topLevelItemCount(); ++i) {
-            const QString name = form->ListView1()->topLevelItem(i)->text(0);
+        for (int i = 0; i < form->standingsList()->topLevelItemCount(); ++i) {
+            const QString name = form->standingsList()->topLevelItem(i)->text(0);
             for (int s = 1; s <= kSeats; ++s) {
                 if (QString::fromStdString(state.players[s].Name) == name) {
                     seats << s;
@@ -49,17 +49,18 @@ struct Board {
     bool dealtWhileShowing = false;
 };
 
-std::int16_t& Tally(PlayerRecord& p, int option) {
-    switch (option) {
-    case 0:
+std::int16_t& Tally(PlayerRecord& p, TopForm::Tally tally) {
+    switch (tally) {
+    case TopForm::Tally::SelfDrawn:
         return p.SelfDrawnCount;
-    case 1:
+    case TopForm::Tally::Win:
         return p.WinCount;
-    case 2:
+    case TopForm::Tally::DealIn:
         return p.DealInCount;
-    default:
-        return p.Score;
+    case TopForm::Tally::Score:
+        break;
     }
+    return p.Score;
 }
 
 } // namespace
@@ -78,22 +79,28 @@ private slots:
 };
 
 void TestTopForm::order_data() {
-    QTest::addColumn<int>("option");
+    QTest::addColumn<TopForm::Tally>("option");
     QTest::addColumn<Tallies>("tally"); // seats 1 to 4
     QTest::addColumn<Seats>("rows");
 
     QTest::newRow("scores, a tie moved past")
-        << 3 << Tallies{120, 80, 100, 100} << Seats{1, 4, 3, 2};
-    QTest::newRow("self-drawn 1 2 2 0") << 0 << Tallies{1, 2, 2, 0} << Seats{3, 2, 1, 4};
-    QTest::newRow("wins 1 1 2 2") << 1 << Tallies{1, 1, 2, 2} << Seats{4, 3, 2, 1};
-    QTest::newRow("deal-ins 5 3 5 1, most first") << 2 << Tallies{5, 3, 5, 1} << Seats{1, 3, 2, 4};
-    QTest::newRow("all scores equal") << 3 << Tallies{100, 100, 100, 100} << Seats{1, 2, 3, 4};
-    QTest::newRow("all deal-ins equal") << 2 << Tallies{0, 0, 0, 0} << Seats{1, 2, 3, 4};
-    QTest::newRow("negative scores") << 3 << Tallies{-20, 60, -40, 400} << Seats{4, 2, 1, 3};
+        << TopForm::Tally::Score << Tallies{120, 80, 100, 100} << Seats{1, 4, 3, 2};
+    QTest::newRow("self-drawn 1 2 2 0")
+        << TopForm::Tally::SelfDrawn << Tallies{1, 2, 2, 0} << Seats{3, 2, 1, 4};
+    QTest::newRow("wins 1 1 2 2") << TopForm::Tally::Win << Tallies{1, 1, 2, 2}
+                                  << Seats{4, 3, 2, 1};
+    QTest::newRow("deal-ins 5 3 5 1, most first")
+        << TopForm::Tally::DealIn << Tallies{5, 3, 5, 1} << Seats{1, 3, 2, 4};
+    QTest::newRow("all scores equal")
+        << TopForm::Tally::Score << Tallies{100, 100, 100, 100} << Seats{1, 2, 3, 4};
+    QTest::newRow("all deal-ins equal")
+        << TopForm::Tally::DealIn << Tallies{0, 0, 0, 0} << Seats{1, 2, 3, 4};
+    QTest::newRow("negative scores")
+        << TopForm::Tally::Score << Tallies{-20, 60, -40, 400} << Seats{4, 2, 1, 3};
 }
 
 void TestTopForm::order() {
-    QFETCH(int, option);
+    QFETCH(TopForm::Tally, option);
     QFETCH(Tallies, tally);
     QFETCH(Seats, rows);
 
@@ -110,8 +117,8 @@ void TestTopForm::order() {
         Tally(b.state.players[s], option) = static_cast<std::int16_t>(tally[s - 1]);
     }
     b.form->Refresh();
-    QTest::mouseClick(b.form->Option1(option), Qt::LeftButton);
-    QVERIFY(b.form->Option1(option)->isChecked());
+    QTest::mouseClick(b.form->tallyOption(option), Qt::LeftButton);
+    QVERIFY(b.form->tallyOption(option)->isChecked());
     QCOMPARE(b.rows(), rows);
 }
 
@@ -129,14 +136,14 @@ void TestTopForm::rowsShowEveryTally() {
     TopForm form(state, host, [] {});
 
     // Loaded ordered by score.
-    QVERIFY(form.Option1(3)->isChecked());
-    QTreeWidgetItem* top = form.ListView1()->topLevelItem(0);
+    QVERIFY(form.tallyOption(TopForm::Tally::Score)->isChecked());
+    QTreeWidgetItem* top = form.standingsList()->topLevelItem(0);
     QCOMPARE(top->text(0), QString::fromStdString(p.Name)); // whole, however long
     QCOMPARE(top->text(1), QStringLiteral("3"));
     QCOMPARE(top->text(2), QStringLiteral("2"));
     QCOMPARE(top->text(3), QStringLiteral("1"));
     QCOMPARE(top->text(4), QStringLiteral("140"));
-    QCOMPARE(form.ListView1()->topLevelItem(3)->text(4), QStringLiteral("-40"));
+    QCOMPARE(form.standingsList()->topLevelItem(3)->text(4), QStringLiteral("-40"));
 }
 
 void TestTopForm::button_data() {
@@ -153,9 +160,9 @@ void TestTopForm::button() {
     QFETCH(int, deals);
 
     Board b(pending);
-    QCOMPARE(b.form->Command1()->text(), caption);
+    QCOMPARE(b.form->closeButton()->text(), caption);
     QVERIFY(!b.main.isEnabled());
-    QTest::mouseClick(b.form->Command1(), Qt::LeftButton);
+    QTest::mouseClick(b.form->closeButton(), Qt::LeftButton);
     QCOMPARE(b.deals, deals);
     QCOMPARE(b.dealtWhileShowing, pending);
     QVERIFY(!b.form->isVisible());
@@ -183,22 +190,25 @@ void TestTopForm::layout() {
     QCOMPARE(f.windowTitle(), QStringLiteral("排行榜"));
     QCOMPARE(f.size(), TopForm::kClientSize);
     QCOMPARE(f.minimumSize(), f.maximumSize());
-    QCOMPARE(f.ListView1()->geometry(), QRect(6, 8, 246, 81));
-    QCOMPARE(f.Command1()->geometry(), QRect(152, 136, 97, 33));
-    QHeaderView* header = f.ListView1()->header();
+    QCOMPARE(f.standingsList()->geometry(), QRect(6, 8, 246, 81));
+    QCOMPARE(f.closeButton()->geometry(), QRect(152, 136, 97, 33));
+    QHeaderView* header = f.standingsList()->header();
     QVERIFY(!header->stretchLastSection());
-    QVERIFY(!f.ListView1()->isSortingEnabled());
-    QVERIFY(!f.ListView1()->rootIsDecorated());
+    QVERIFY(!f.standingsList()->isSortingEnabled());
+    QVERIFY(!f.standingsList()->rootIsDecorated());
     const QStringList headers = {"名字", "自摸", "胡", "放槍", "分數"};
     for (int c = 0; c < headers.size(); ++c) {
-        QCOMPARE(f.ListView1()->headerItem()->text(c), headers[c]);
+        QCOMPARE(f.standingsList()->headerItem()->text(c), headers[c]);
         QCOMPARE(header->sectionSize(c), TopForm::kColumnWidths[static_cast<std::size_t>(c)]);
     }
     const QStringList options = {"以自摸次數排序", "以胡牌次數排序", "以放槍次數排序",
                                  "以分數排序"};
+    const std::array<TopForm::Tally, 4> tallies = {TopForm::Tally::SelfDrawn, TopForm::Tally::Win,
+                                                   TopForm::Tally::DealIn, TopForm::Tally::Score};
     for (int k = 0; k < 4; ++k) {
-        QCOMPARE(f.Option1(k)->text(), options[k]);
-        QCOMPARE(f.Option1(k)->geometry(), QRect(8, 12 + 16 * k, 105, 17));
+        QRadioButton* option = f.tallyOption(tallies[static_cast<std::size_t>(k)]);
+        QCOMPARE(option->text(), options[k]);
+        QCOMPARE(option->geometry(), QRect(8, 12 + 16 * k, 105, 17));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 using Banner = TableSurface::Banner;
+using Edge = TableSurface::Edge;
 
 namespace {
 
@@ -76,7 +77,7 @@ class TestTableSurface : public QObject {
 private slots:
     void maskedPainting_data();
     void maskedPainting();
-    void styleOneIsTheOnlyOtherLook();
+    void theTwoEdgesLookDifferent();
     void bannersAreOpaque_data();
     void bannersAreOpaque();
     void revealHands_data();
@@ -100,37 +101,37 @@ void TestTableSurface::maskedPainting_data() {
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<Shape>("shape");
     QTest::addColumn<int>("code"); // piece code, or the seat of a strip
-    QTest::addColumn<int>("style");
+    QTest::addColumn<TableSurface::Edge>("edge");
     QTest::addColumn<Picture>("picture");
     QTest::addColumn<QRect>("cell");
     QTest::addColumn<QRect>("mask");
 
-    const QRect styleOneMask(364, 58, 51, 57), otherMask(364, 174, 51, 57);
+    const QRect aboveMask(364, 58, 51, 57), belowMask(364, 174, 51, 57);
     const QRect stripMask(44, 0, 21, 48);
     for (const qreal ratio : {1.0, 2.0}) {
         const QByteArray at = ratio > 1 ? " @2x" : " @1x";
-        auto face = [&](const char* name, int code, int style, QPoint cell, QRect mask) {
+        auto face = [&](const char* name, int code, Edge edge, QPoint cell, QRect mask) {
             QTest::newRow((name + at).constData())
-                << ratio << Shape::Face << code << style << Picture::Pieces
+                << ratio << Shape::Face << code << edge << Picture::Pieces
                 << QRect(cell, QSize(51, 57)) << mask;
         };
-        face("兵 style 1", 7, 1, {312, 0}, styleOneMask);
-        face("兵 style 2", 7, 2, {312, 116}, otherMask);
-        face("卒 style 1", 14, 1, {312, 58}, styleOneMask);
-        face("卒 style 2", 14, 2, {312, 174}, otherMask);
-        face("將 style 1", 8, 1, {0, 58}, styleOneMask);
-        face("帥 style 0", 1, 0, {0, 116}, otherMask);
-        QTest::newRow(("back style 1" + at).constData())
-            << ratio << Shape::Back << 0 << 1 << Picture::Pieces << QRect(364, 0, 51, 57)
-            << styleOneMask;
-        QTest::newRow(("back style 2" + at).constData())
-            << ratio << Shape::Back << 0 << 2 << Picture::Pieces << QRect(364, 116, 51, 57)
-            << otherMask;
+        face("兵 edge above", 7, Edge::Above, {312, 0}, aboveMask);
+        face("兵 edge below", 7, Edge::Below, {312, 116}, belowMask);
+        face("卒 edge above", 14, Edge::Above, {312, 58}, aboveMask);
+        face("卒 edge below", 14, Edge::Below, {312, 174}, belowMask);
+        face("將 edge above", 8, Edge::Above, {0, 58}, aboveMask);
+        face("帥 edge below", 1, Edge::Below, {0, 116}, belowMask);
+        QTest::newRow(("back edge above" + at).constData())
+            << ratio << Shape::Back << 0 << Edge::Above << Picture::Pieces << QRect(364, 0, 51, 57)
+            << aboveMask;
+        QTest::newRow(("back edge below" + at).constData())
+            << ratio << Shape::Back << 0 << Edge::Below << Picture::Pieces
+            << QRect(364, 116, 51, 57) << belowMask;
         QTest::newRow(("strip seat 4" + at).constData())
-            << ratio << Shape::Strip << 4 << 0 << Picture::Strip << QRect(0, 0, 21, 48)
+            << ratio << Shape::Strip << 4 << Edge::Above << Picture::Strip << QRect(0, 0, 21, 48)
             << stripMask;
         QTest::newRow(("strip seat 2" + at).constData())
-            << ratio << Shape::Strip << 2 << 0 << Picture::Strip << QRect(22, 0, 21, 48)
+            << ratio << Shape::Strip << 2 << Edge::Above << Picture::Strip << QRect(22, 0, 21, 48)
             << stripMask;
     }
 }
@@ -141,7 +142,7 @@ void TestTableSurface::maskedPainting() {
     QFETCH(qreal, ratio);
     QFETCH(Shape, shape);
     QFETCH(int, code);
-    QFETCH(int, style);
+    QFETCH(TableSurface::Edge, edge);
     QFETCH(Picture, picture);
     QFETCH(QRect, cell);
     QFETCH(QRect, mask);
@@ -152,10 +153,10 @@ void TestTableSurface::maskedPainting() {
     const QImage before = surface.image();
     switch (shape) {
     case Shape::Face:
-        surface.Draw(at.x(), at.y(), static_cast<PieceCode>(code), style);
+        surface.Draw(at.x(), at.y(), static_cast<PieceCode>(code), edge);
         break;
     case Shape::Back:
-        surface.DrawBack(at.x(), at.y(), style);
+        surface.DrawBack(at.x(), at.y(), edge);
         break;
     case Shape::Strip:
         surface.DrawStrip(at.x(), at.y(), code);
@@ -190,22 +191,21 @@ void TestTableSurface::maskedPainting() {
     QCOMPARE(ChangedPixels(after, before).bounds.united(target), target);
 }
 
-void TestTableSurface::styleOneIsTheOnlyOtherLook() {
-    const std::vector<std::function<void(TableSurface&, int)>> paints = {
-        [](TableSurface& s, int style) { s.Draw(100, 100, 5, style); },
-        [](TableSurface& s, int style) { s.DrawBack(100, 100, style); },
+void TestTableSurface::theTwoEdgesLookDifferent() {
+    const std::vector<std::function<void(TableSurface&, Edge)>> paints = {
+        [](TableSurface& s, Edge edge) { s.Draw(100, 100, 5, edge); },
+        [](TableSurface& s, Edge edge) { s.DrawBack(100, 100, edge); },
     };
     for (const auto& paint : paints) {
-        auto look = [&](int style) {
+        auto look = [&](Edge edge) {
             TableSurface surface;
-            paint(surface, style);
+            paint(surface, edge);
             return surface.image();
         };
-        const QImage zero = look(0);
-        QCOMPARE(look(2), zero);
-        QCOMPARE(look(-3), zero);
-        QVERIFY(look(1) != zero);
-        QVERIFY(zero != TableSurface().image());
+        const QImage below = look(Edge::Below);
+        QVERIFY(look(Edge::Above) != below);
+        QVERIFY(below != TableSurface().image());
+        QVERIFY(look(Edge::Above) != TableSurface().image());
     }
 }
 
@@ -231,7 +231,7 @@ void TestTableSurface::bannersAreOpaque() {
     TableSurface surface(ratio);
     const QPoint at(255, 345);
     surface.FillBox(250, 340, 400, 410, TableSurface::CentreColour);
-    surface.Draw(at.x() + 30, at.y(), 3, 2);
+    surface.Draw(at.x() + 30, at.y(), 3, Edge::Below);
     const QImage before = surface.image();
     surface.DrawBanner(at.x(), at.y(), banner);
     const QImage after = surface.image();
@@ -266,15 +266,15 @@ void TestTableSurface::revealHands() {
     TableSurface surface(ratio);
     surface.Clear();
     for (int k = 0; k < 4; ++k) {
-        surface.DrawBack(250 + 51 * k, 5, 1);
+        surface.DrawBack(250 + 51 * k, 5, Edge::Above);
         surface.DrawStrip(10, 140 + 25 * k, 4);
         surface.DrawStrip(605, 190 + 25 * k, 2);
-        surface.Draw(190 + 51 * k, 420, players[1].Hand[static_cast<std::size_t>(k)], 1);
+        surface.Draw(190 + 51 * k, 420, players[1].Hand[static_cast<std::size_t>(k)], Edge::Above);
     }
-    surface.Draw(394, 420, 9, 1);   // the human's fifth piece
-    surface.DrawBack(190, 5, 1);    // the top seat's fifth piece
-    surface.DrawStrip(605, 132, 2); // the right seat's fifth strip
-    surface.DrawStrip(10, 270, 4);  // the left seat's fifth strip
+    surface.Draw(394, 420, 9, Edge::Above); // the human's fifth piece
+    surface.DrawBack(190, 5, Edge::Above);  // the top seat's fifth piece
+    surface.DrawStrip(605, 132, 2);         // the right seat's fifth strip
+    surface.DrawStrip(10, 270, 4);          // the left seat's fifth strip
     surface.RevealHands(players, winner);
 
     TableSurface expected(ratio);
@@ -284,7 +284,8 @@ void TestTableSurface::revealHands() {
         for (int k = 1; k <= shown; ++k) {
             const QPoint at =
                 kRevealPlaces[static_cast<std::size_t>(seat - 1)][static_cast<std::size_t>(k - 1)];
-            expected.Draw(at.x(), at.y(), players[seat].Hand[static_cast<std::size_t>(k - 1)], 2);
+            expected.Draw(at.x(), at.y(), players[seat].Hand[static_cast<std::size_t>(k - 1)],
+                          Edge::Below);
             ++faces;
         }
     }
@@ -460,8 +461,8 @@ void TestTableSurface::everyPaintSignalsAChange() {
         {"FillBox", [&] { surface.FillBox(1, 1, 5, 5, Qt::red); }},
         {"Line", [&] { surface.Line(1, 1, 5, 5, Qt::red); }},
         {"Point", [&] { surface.Point(1, 1, Qt::red); }},
-        {"Draw", [&] { surface.Draw(1, 1, 3, 1); }},
-        {"DrawBack", [&] { surface.DrawBack(1, 1, 1); }},
+        {"Draw", [&] { surface.Draw(1, 1, 3, Edge::Above); }},
+        {"DrawBack", [&] { surface.DrawBack(1, 1, Edge::Above); }},
         {"DrawStrip", [&] { surface.DrawStrip(1, 1, 2); }},
         {"DrawBanner", [&] { surface.DrawBanner(1, 1, Banner::Win); }},
         {"RevealHands", [&] { surface.RevealHands(players, 2); }},
@@ -515,7 +516,7 @@ void TestTableSurface::doubleDensityMatchesTheTable() {
 // neighbouring device pixels; a 1x picture enlarged would show each colour in pairs.
 void TestTableSurface::doubleDensityEdgesAreSharp() {
     TableSurface surface(2.0);
-    surface.Draw(100, 100, 6, 1);
+    surface.Draw(100, 100, 6, Edge::Above);
     surface.DrawStrip(200, 100, 4);
     surface.DrawShadowText(300, 100, "電子計算機", TableSurface::NameColour);
     const QImage image = surface.image();
@@ -546,7 +547,7 @@ void TestTableSurface::paintToCopiesDevicePixels_data() {
 void TestTableSurface::paintToCopiesDevicePixels() {
     QFETCH(qreal, ratio);
     TableSurface surface(ratio);
-    surface.Draw(100, 100, 12, 1);
+    surface.Draw(100, 100, 12, Edge::Above);
     surface.DrawShadowText(100, 160, "電子計算機", TableSurface::NameColour);
 
     QImage view(QSize(200, 200) * ratio, QImage::Format_RGB32);
