@@ -1,3 +1,4 @@
+#include "common/display_check.h"
 #include "common/startup_trace.h"
 #include "handgame/hand_window.h"
 
@@ -6,6 +7,10 @@
 
 int main(int argc, char* argv[]) {
     startup_trace::Mark("main");
+    // Without a display Qt would abort with advice to reinstall: say what is wrong instead.
+    if (!display::DisplayReachable(argc, argv)) {
+        return 1;
+    }
     QApplication app(argc, argv);
     startup_trace::Mark("application");
     // Lets the desktop match the window to its desktop entry and icon.

@@ -1,4 +1,5 @@
 #include "common/app_icon.h"
+#include "common/display_check.h"
 #include "common/startup_trace.h"
 #include "launcher/launcher_window.h"
 #include "launcher/program_starter.h"
@@ -8,6 +9,10 @@
 
 int main(int argc, char* argv[]) {
     startup_trace::Mark("main");
+    // Without a display Qt would abort with advice to reinstall: say what is wrong instead.
+    if (!display::DisplayReachable(argc, argv)) {
+        return 1;
+    }
     QApplication app(argc, argv);
     startup_trace::Mark("application");
     // Lets the desktop match the window to its desktop entry and icon.

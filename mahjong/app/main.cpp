@@ -1,4 +1,5 @@
 // 象棋: four-seat chess mahjong against three computer seats.
+#include "common/display_check.h"
 #include "common/startup_trace.h"
 #include "mahjong/app/main_commands.h"
 #include "mahjong/app/mainform.h"
@@ -9,6 +10,10 @@
 
 int main(int argc, char* argv[]) {
     startup_trace::Mark("main");
+    // Without a display Qt would abort with advice to reinstall: say what is wrong instead.
+    if (!display::DisplayReachable(argc, argv)) {
+        return 1;
+    }
     QApplication app(argc, argv);
     startup_trace::Mark("application");
     // Lets the desktop match the window to its desktop entry and icon.

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The four programs started where no display can be reached: each must say so in one line, in
+# Chinese and English, on standard error and exit with status 1 (not abort). The same programs
+# on the offscreen platform, which needs no display, must come up as before.
+# Usage: no_display_test.sh BIN_DIR
+set -uo pipefail
+bin_dir=$1
+programs=(Portavo Lorvex 象棋 猜拳)
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-no-display.XXXXXX")
+pids=()
+cleanup() {
+    ((${#pids[@]})) && kill "${pids[@]}" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# An X display number nobody serves here.
+free=600
+while [[ -e /tmp/.X11-unix/X$free || -e /tmp/.X$free-lock ]]; do
+    free=$((free + 1))
+done
+mkdir -p "$work/runtime"
+chmod 700 "$work/runtime"
+
+# Each setting: a name, then the environment of the start. Nothing of the caller's session
+# comes along.
+settings=(
+    "wrong DISPLAY|DISPLAY=:$free"
+    "no DISPLAY|"
+    "Wayland session without a compositor|XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR=$work/runtime WAYLAND_DISPLAY=wayland-none"
+    "Wayland asked for, none runs|QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR=$work/runtime DISPLAY=:$free"
+)
+for setting in "${settings[@]}"; do
+    name=${setting%%|*}
+    read -r -a vars <<<"${setting#*|}"
+    for program in "${programs[@]}"; do
+        out="$work/out" err="$work/err"
+        env -i PATH="$PATH" HOME="$work" "${vars[@]}" timeout 20 "$bin_dir/$program" >"$out" 2>"$err"
+        status=$?
+        lines=$(wc -l <"$err")
+        if [[ $status -ne 1 ]]; then
+            fail "$program, $name: exit status $status, not 1: $(cat "$err")"
+        elif [[ $lines -ne 1 ]]; then
+            fail "$program, $name: $lines lines on standard error, not one: $(cat "$err")"
+        elif ! grep -qF "$program：連不上任何顯示畫面" "$err" \
+            || ! grep -qF "$program: cannot reach a display" "$err"; then
+            fail "$program, $name: the line does not say it in Chinese and English: $(cat "$err")"
+        elif [[ -s $out ]]; then
+            fail "$program, $name: wrote to standard output: $(cat "$out")"
+        else
+            echo "ok   $program, $name: $(cat "$err")"
+        fi
+    done
+done
+
+# The offscreen platform needs no display: the programs start and keep running until ended.
+for program in "${programs[@]}"; do
+    env -i PATH="$PATH" HOME="$work" QT_QPA_PLATFORM=offscreen "$bin_dir/$program" \
+        >/dev/null 2>"$work/$program.err" &
+    pids+=($!)
+done
+sleep 2
+for i in "${!programs[@]}"; do
+    if kill -0 "${pids[$i]}" 2>/dev/null; then
+        echo "ok   ${programs[$i]}, offscreen: running"
+    else
+        wait "${pids[$i]}"
+        fail "${programs[$i]}, offscreen: ended with status $? ($(cat "$work/${programs[$i]}.err"))"
+    fi
+done
+
+if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all checks passed"
