@@ -87,6 +87,7 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, QWidget* p
 
     buildMenu();
 
+    connect(tableView_, &TableView::pressed, &flow_, &RoundFlow::TablePressed);
     connect(tableView_, &TableView::released, &flow_, &RoundFlow::TableReleased);
     connect(&flow_, &RoundFlow::logCleared, this, [this] {
         moveLog_->clear();

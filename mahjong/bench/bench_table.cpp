@@ -48,6 +48,7 @@ void BM_TurnCycle(benchmark::State& st) {
         const bool discard = t.state.HumanMayDiscard;
         st.ResumeTiming();
         if (discard) {
+            t.flow->TablePressed(Qt::LeftButton);
             t.flow->TableReleased(Qt::LeftButton, QPointF(420, 450));
             t.pacer->runAll();
             ++cycles;

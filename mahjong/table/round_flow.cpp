@@ -5,6 +5,8 @@
 #include "mahjong/rules/scoring.h"
 #include "mahjong/table/pauses.h"
 
+#include <utility>
+
 namespace {
 
 using Banner = TableSurface::Banner;
@@ -103,6 +105,7 @@ void RoundFlow::log(int seat, const QString& rest) {
 
 void RoundFlow::DealRound() {
     stop();
+    pressMayDiscard_ = false;
     state_.DealHands();
     surface_.PaintOpeningTable(state_.players);
     setButtons(true, false);
@@ -161,8 +164,14 @@ void RoundFlow::HumanDrawnStep() {
 
 // --- The human's discard and the turn cycle -----------------------------------------------
 
+void RoundFlow::TablePressed(Qt::MouseButton button) {
+    pressMayDiscard_ = button == Qt::LeftButton && state_.HumanMayDiscard;
+}
+
 void RoundFlow::TableReleased(Qt::MouseButton button, QPointF pos) {
-    if (!state_.HumanMayDiscard) {
+    // A release ends its press, whatever it does.
+    const bool pressMayDiscard = std::exchange(pressMayDiscard_, false);
+    if (!state_.HumanMayDiscard || !pressMayDiscard) {
         return;
     }
     const int slot = HandCellAt(pos);

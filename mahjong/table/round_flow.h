@@ -51,9 +51,14 @@ public:
     // The human presses 摸牌 or 吃牌. A button that is not shown does nothing.
     void PressButton(Button button);
 
+    // A mouse button was pressed on the table. Only a release whose press came while a discard
+    // was awaited can discard: the release of a click that began elsewhere, or before the piece
+    // was drawn, discards nothing.
+    void TablePressed(Qt::MouseButton button);
+
     // The mouse button was released over the table at `pos` (table pixels): a left release
-    // inside a cell of the hand band discards that piece when a discard is awaited, and runs
-    // the turn cycle.
+    // inside a cell of the hand band discards that piece when a discard is awaited and was
+    // awaited at the press (TablePressed), and runs the turn cycle.
     void TableReleased(Qt::MouseButton button, QPointF pos);
 
     // The cell (1 to 5) of the human's hand band that holds `pos`, or 0: y strictly between
@@ -111,4 +116,6 @@ private:
     int seat_ = 0;
     bool drawShown_ = false;
     bool takeShown_ = false;
+    // The last press on the table came while a discard was awaited.
+    bool pressMayDiscard_ = false;
 };

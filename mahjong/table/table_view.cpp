@@ -32,6 +32,12 @@ void TableView::paintEvent(QPaintEvent* event) {
     }
 }
 
+void TableView::mousePressEvent(QMouseEvent* event) {
+    emit pressed(event->button());
+}
+
+void TableView::mouseDoubleClickEvent(QMouseEvent*) {}
+
 void TableView::mouseReleaseEvent(QMouseEvent* event) {
     emit released(event->button(), event->position() - QPointF(origin()));
 }

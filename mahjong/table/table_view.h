@@ -5,9 +5,9 @@
 #include <QFrame>
 #include <QPointF>
 
-// Pic1: shows the table surface inside a sunken border and reports where a mouse button is
-// released, in table pixels (the drawing area's top-left corner is (0, 0)). It never paints
-// the table itself; the surface's image is the only record of what lies on it.
+// Pic1: shows the table surface inside a sunken border and reports mouse presses and where a
+// mouse button is released, in table pixels (the drawing area's top-left corner is (0, 0)). It
+// never paints the table itself; the surface's image is the only record of what lies on it.
 class TableView : public QFrame {
     Q_OBJECT
 
@@ -18,10 +18,15 @@ public:
     QPoint origin() const { return contentsRect().topLeft(); }
 
 signals:
+    // A button went down on the table. The second press of a double-click is not reported: it
+    // continues a click that began earlier, maybe on a button that has gone since.
+    void pressed(Qt::MouseButton button);
     void released(Qt::MouseButton button, QPointF tablePos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -143,6 +143,7 @@ public:
     // window and the click was handed to the table view itself.
     bool release(QPoint tablePos) {
         const bool inWindow = click(form_.tableView(), form_.tableView()->origin() + tablePos);
+        refFlow_.TablePressed(Qt::LeftButton);
         refFlow_.TableReleased(Qt::LeftButton, tablePos);
         settle();
         return inWindow;

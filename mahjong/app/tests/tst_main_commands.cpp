@@ -211,6 +211,7 @@ void TestMainCommands::renamingShowsOnTheTableAndInLaterLines() {
     form.flow().PressButton(RoundFlow::Button::Draw);
     s_->pacer->runNext();
     QVERIFY(form.state().HumanMayDiscard);
+    form.flow().TablePressed(Qt::LeftButton);
     form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
     QVERIFY(form.moveLog()->count() >= 1);
     QVERIFY(form.moveLog()->item(0)->text().startsWith(QStringLiteral("甲：丟出")));
@@ -242,6 +243,7 @@ void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable
     // The human draws and discards; the cycle is in its first pause.
     form.flow().PressButton(RoundFlow::Button::Draw);
     s_->pacer->runNext();
+    form.flow().TablePressed(Qt::LeftButton);
     form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
     QVERIFY(s_->pacer->isPending());
 
@@ -255,6 +257,7 @@ void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable
         if (!s_->pacer->runNext()) {
             // The table itself cannot be used meanwhile; play as the human would afterwards.
             if (form.state().HumanMayDiscard) {
+                form.flow().TablePressed(Qt::LeftButton);
                 form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
             } else {
                 form.flow().PressButton(RoundFlow::Button::Draw);
@@ -305,6 +308,7 @@ void TestMainCommands::confirmingQuitDuringAPauseLeavesTheEventLoopAtOnce() {
     form->DealRound();
     form->flow().PressButton(RoundFlow::Button::Draw);
     QVERIFY(QTest::qWaitFor([&] { return form->state().HumanMayDiscard; }));
+    form->flow().TablePressed(Qt::LeftButton);
     form->flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
     // Seat 2's turn is waiting out its first pause.
     QCOMPARE(form->flow().turnSeat(), 2);

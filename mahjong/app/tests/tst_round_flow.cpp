@@ -245,6 +245,24 @@ private:
     ManualPacer* pacer_ = nullptr;
 };
 
+// Counts the events of one type that reach `watched`.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QEvent::Type type, int& count) : type_(type), count_(count) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_) {
+            ++count_;
+        }
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    int& count_;
+};
+
 QStringList Repeat(const QStringList& moves, int times) {
     QStringList all;
     for (int i = 0; i < times; ++i) {
@@ -263,6 +281,8 @@ private slots:
     void roundEnds();
     void handBandHitTest_data();
     void handBandHitTest();
+    void secondClickOnAButtonDiscardsNothing_data();
+    void secondClickOnAButtonDiscardsNothing();
     void humanTakeLandsInFreedCell();
     void computerTakeLandsInFreedCell();
     void computerFifthPieceShownThenPutAway_data();
@@ -462,6 +482,85 @@ void TestRoundFlow::handBandHitTest() {
         QCOMPARE(t.log().value(0), line);
         QVERIFY(!t.state().HumanMayDiscard);
     }
+}
+
+// How the pointer meets the fifth place, where the buttons lie, after a button was pressed.
+enum class SecondClick {
+    DoubleClick,        // a double-click on the button, the new piece not shown yet at the second
+    DoubleClickOnPiece, // the same, but the piece is shown and awaits a discard at the second
+    PressBeforeDraw,    // a press on the fifth place, then the button by keyboard, then a release
+};
+Q_DECLARE_METATYPE(SecondClick)
+
+void TestRoundFlow::secondClickOnAButtonDiscardsNothing_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<SecondClick>("how");
+    QTest::newRow("double-click 摸牌") << 0 << SecondClick::DoubleClick;
+    QTest::newRow("double-click 摸牌, piece shown") << 0 << SecondClick::DoubleClickOnPiece;
+    QTest::newRow("double-click 吃牌") << 1 << SecondClick::DoubleClick;
+    QTest::newRow("double-click 吃牌, piece shown") << 1 << SecondClick::DoubleClickOnPiece;
+    QTest::newRow("press, 摸牌 by keyboard, release") << 0 << SecondClick::PressBeforeDraw;
+}
+
+void TestRoundFlow::secondClickOnAButtonDiscardsNothing() {
+    QFETCH(int, button);
+    QFETCH(SecondClick, how);
+    Table t(QuietWall());
+    if (button == 1) {
+        QVERIFY(t.play("摸牌"));
+        QVERIFY(t.play("丟5"));
+    }
+    QPushButton* pressed = t.form().Command1(button);
+    QVERIFY(pressed->isVisible());
+    const QStringList logBefore = t.log();
+    const Hand handBefore = t.state().players[kHumanSeat].Hand;
+
+    // Mouse events through the window, as the window system delivers them: each goes to the
+    // widget under the pointer, and two clicks close in time make a double-click.
+    QWindow* window = t.form().windowHandle();
+    const QPoint at = pressed->mapTo(&t.form(), pressed->rect().center());
+    int time = QTest::lastMouseTimestamp + 10 * QTest::mouseDoubleClickInterval;
+    const auto send = [&](QEvent::Type type) {
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        time += 20;
+        qt_handleMouseEvent(window, at, window->mapToGlobal(at), held, Qt::LeftButton, type, {},
+                            time);
+    };
+    int doubleClicks = 0;
+    EventCounter counter(t.form().Pic1(), QEvent::MouseButtonDblClick, doubleClicks);
+
+    if (how == SecondClick::PressBeforeDraw) {
+        const QPoint below =
+            t.form().Pic1()->mapTo(&t.form(), t.form().Pic1()->origin() + QPoint(420, 480));
+        QTest::mousePress(window, Qt::LeftButton, {}, below);
+        t.flow().PressButton(0);
+        t.pacer().runAll();
+        QVERIFY(t.state().HumanMayDiscard);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, below);
+    } else {
+        send(QEvent::MouseButtonPress);
+        send(QEvent::MouseButtonRelease);
+        QVERIFY(!pressed->isVisible());
+        if (how == SecondClick::DoubleClickOnPiece) {
+            t.pacer().runAll();
+            QVERIFY(t.state().HumanMayDiscard);
+        }
+        send(QEvent::MouseButtonPress);
+        send(QEvent::MouseButtonRelease);
+        QCOMPARE(doubleClicks, 1);
+        t.pacer().runAll();
+    }
+
+    // The piece was drawn or taken and nothing was discarded: a discard is still awaited.
+    QVERIFY(t.state().HumanMayDiscard);
+    const Hand& hand = t.state().players[kHumanSeat].Hand;
+    QVERIFY(std::equal(hand.begin(), hand.begin() + 4, handBefore.begin()));
+    QCOMPARE(t.log().size(), logBefore.size() + button);
+    // A click of its own still discards.
+    t.release(CellCentre(5));
+    QVERIFY(t.log().size() > logBefore.size() + button);
+    QVERIFY(t.log().value(logBefore.size() + button).contains(QStringLiteral("丟出")));
 }
 
 void TestRoundFlow::humanTakeLandsInFreedCell() {
