@@ -493,24 +493,28 @@ enum class SecondClick {
 Q_DECLARE_METATYPE(SecondClick)
 
 void TestRoundFlow::secondClickOnAButtonDiscardsNothing_data() {
-    QTest::addColumn<int>("button");
+    QTest::addColumn<RoundFlow::Button>("button");
     QTest::addColumn<SecondClick>("how");
-    QTest::newRow("double-click 摸牌") << 0 << SecondClick::DoubleClick;
-    QTest::newRow("double-click 摸牌, piece shown") << 0 << SecondClick::DoubleClickOnPiece;
-    QTest::newRow("double-click 吃牌") << 1 << SecondClick::DoubleClick;
-    QTest::newRow("double-click 吃牌, piece shown") << 1 << SecondClick::DoubleClickOnPiece;
-    QTest::newRow("press, 摸牌 by keyboard, release") << 0 << SecondClick::PressBeforeDraw;
+    QTest::newRow("double-click 摸牌") << RoundFlow::Button::Draw << SecondClick::DoubleClick;
+    QTest::newRow("double-click 摸牌, piece shown")
+        << RoundFlow::Button::Draw << SecondClick::DoubleClickOnPiece;
+    QTest::newRow("double-click 吃牌") << RoundFlow::Button::Take << SecondClick::DoubleClick;
+    QTest::newRow("double-click 吃牌, piece shown")
+        << RoundFlow::Button::Take << SecondClick::DoubleClickOnPiece;
+    QTest::newRow("press, 摸牌 by keyboard, release")
+        << RoundFlow::Button::Draw << SecondClick::PressBeforeDraw;
 }
 
 void TestRoundFlow::secondClickOnAButtonDiscardsNothing() {
-    QFETCH(int, button);
+    QFETCH(RoundFlow::Button, button);
+    const int takeLines = button == RoundFlow::Button::Take ? 1 : 0;
     QFETCH(SecondClick, how);
     Table t(QuietWall());
-    if (button == 1) {
+    if (button == RoundFlow::Button::Take) {
         QVERIFY(t.play("摸牌"));
         QVERIFY(t.play("丟5"));
     }
-    QPushButton* pressed = t.form().Command1(button);
+    QPushButton* pressed = t.form().button(button);
     QVERIFY(pressed->isVisible());
     const QStringList logBefore = t.log();
     const Hand handBefore = t.state().players[kHumanSeat].Hand;
@@ -528,13 +532,13 @@ void TestRoundFlow::secondClickOnAButtonDiscardsNothing() {
                             time);
     };
     int doubleClicks = 0;
-    EventCounter counter(t.form().Pic1(), QEvent::MouseButtonDblClick, doubleClicks);
+    EventCounter counter(t.form().tableView(), QEvent::MouseButtonDblClick, doubleClicks);
 
     if (how == SecondClick::PressBeforeDraw) {
-        const QPoint below =
-            t.form().Pic1()->mapTo(&t.form(), t.form().Pic1()->origin() + QPoint(420, 480));
+        const QPoint below = t.form().tableView()->mapTo(&t.form(), t.form().tableView()->origin() +
+                                                                        QPoint(420, 480));
         QTest::mousePress(window, Qt::LeftButton, {}, below);
-        t.flow().PressButton(0);
+        t.flow().PressButton(RoundFlow::Button::Draw);
         t.pacer().runAll();
         QVERIFY(t.state().HumanMayDiscard);
         QTest::mouseRelease(window, Qt::LeftButton, {}, below);
@@ -556,11 +560,11 @@ void TestRoundFlow::secondClickOnAButtonDiscardsNothing() {
     QVERIFY(t.state().HumanMayDiscard);
     const Hand& hand = t.state().players[kHumanSeat].Hand;
     QVERIFY(std::equal(hand.begin(), hand.begin() + 4, handBefore.begin()));
-    QCOMPARE(t.log().size(), logBefore.size() + button);
+    QCOMPARE(t.log().size(), logBefore.size() + takeLines);
     // A click of its own still discards.
     t.release(CellCentre(5));
-    QVERIFY(t.log().size() > logBefore.size() + button);
-    QVERIFY(t.log().value(logBefore.size() + button).contains(QStringLiteral("丟出")));
+    QVERIFY(t.log().size() > logBefore.size() + takeLines);
+    QVERIFY(t.log().value(logBefore.size() + takeLines).contains(QStringLiteral("丟出")));
 }
 
 void TestRoundFlow::humanTakeLandsInFreedCell() {
