@@ -1,7 +1,6 @@
 // 象棋: four-seat chess mahjong against three computer seats.
 #include "common/display_check.h"
 #include "common/startup_trace.h"
-#include "mahjong/app/main_commands.h"
 #include "mahjong/app/mainform.h"
 #include "mahjong/rules/random_stream.h"
 
@@ -21,7 +20,6 @@ int main(int argc, char* argv[]) {
     // The one random stream of the run, seeded once: every shuffle and every computer's random
     // discard draws from it.
     MainForm form(RandomStream::FromClock());
-    MainCommands commands(form);
     // The window system takes every size of the icon, decoded, when the window is created; the
     // window is mapped first and handed its icon right after.
     const QIcon icon = form.windowIcon();

@@ -2,48 +2,61 @@
 
 #include "mahjong/dialogs/dialog_look.h"
 
-#include <QAction>
 #include <QCoreApplication>
 
-MainCommands::MainCommands(MainForm& form, Seams seams, QObject* parent)
-    : QObject(parent), form_(form), help_(form.dialogs(), std::move(seams.openUrl), &form),
-      endProgram_(std::move(seams.endProgram)) {
+MainCommands::MainCommands(QWidget& mainWindow, GameState& state, TableSurface& surface,
+                           std::function<void()> dealRound, Seams seams, QObject* parent)
+    : QObject(parent), mainWindow_(mainWindow), state_(state), surface_(surface),
+      dealRound_(std::move(dealRound)), endProgram_(std::move(seams.endProgram)),
+      host_(&mainWindow), help_(host_, std::move(seams.openUrl), &mainWindow) {
     if (!endProgram_) {
         // Not quit(): that first asks every window to close, and the main window refuses.
         endProgram_ = [] { QCoreApplication::exit(0); };
     }
-    connect(form.setAction(), &QAction::triggered, this, &MainCommands::OpenSettings);
-    connect(form.quitAction(), &QAction::triggered, this, &MainCommands::AskQuit);
-    connect(form.help1Action(), &QAction::triggered, this, &MainCommands::OpenHelp);
-    connect(form.aboutAction(), &QAction::triggered, this, &MainCommands::OpenAbout);
-    connect(&form, &MainForm::closeRequested, this, &MainCommands::AskQuit);
 }
 
 MainCommands::~MainCommands() {
+    // Open or closed and not yet deleted, every dialog goes now, while the host and the state
+    // it refers to are still there.
     delete setForm_.data();
+    delete topForm_.data();
     delete quitForm_.data();
     delete aboutForm_.data();
 }
 
-void MainCommands::OpenSettings() {
-    if (!settings()) {
-        GameState& state = form_.state();
-        setForm_ = new SetForm(state.players, form_.dialogs());
-        connect(setForm_, &SetForm::namesChanged, this,
-                [this] { form_.surface().RepaintNames(form_.state().players); });
-        dialog_look::KeepAbove(setForm_, &form_);
+template <typename Dialog, typename Make>
+bool MainCommands::openOrRaise(QPointer<Dialog>& slot, Make make) {
+    const bool wasOpen = open(slot) != nullptr;
+    if (!wasOpen) {
+        slot = make();
+        dialog_look::KeepAbove(slot, &mainWindow_);
     }
-    form_.dialogs().open(setForm_);
+    host_.open(slot);
+    return wasOpen;
+}
+
+void MainCommands::OpenSettings() {
+    openOrRaise(setForm_, [this] {
+        auto* form = new SetForm(state_.players, host_);
+        connect(form, &SetForm::namesChanged, this,
+                [this] { surface_.RepaintNames(state_.players); });
+        return form;
+    });
+}
+
+void MainCommands::ShowLeaderboard() {
+    if (openOrRaise(topForm_, [this] { return new TopForm(state_, host_, dealRound_); })) {
+        topForm_->Refresh();
+    }
 }
 
 void MainCommands::AskQuit() {
-    form_.state().Quitting = true;
-    if (!quitWindow()) {
-        quitForm_ = new QuitForm(form_.dialogs());
-        dialog_look::KeepAbove(quitForm_, &form_);
-        connect(quitForm_, &QuitForm::quitConfirmed, this, [this] { endProgram_(); });
-    }
-    form_.dialogs().open(quitForm_);
+    state_.Quitting = true;
+    openOrRaise(quitForm_, [this] {
+        auto* form = new QuitForm(host_);
+        connect(form, &QuitForm::quitConfirmed, this, [this] { endProgram_(); });
+        return form;
+    });
 }
 
 void MainCommands::OpenHelp() {
@@ -51,9 +64,5 @@ void MainCommands::OpenHelp() {
 }
 
 void MainCommands::OpenAbout() {
-    if (!about()) {
-        aboutForm_ = new AboutForm(form_.dialogs(), form_.windowIcon());
-        dialog_look::KeepAbove(aboutForm_, &form_);
-    }
-    form_.dialogs().open(aboutForm_);
+    openOrRaise(aboutForm_, [this] { return new AboutForm(host_, mainWindow_.windowIcon()); });
 }

@@ -1,22 +1,24 @@
 #pragma once
 
 #include "mahjong/dialogs/aboutform.h"
+#include "mahjong/dialogs/dialog_host.h"
 #include "mahjong/dialogs/help.h"
 #include "mahjong/dialogs/quitform.h"
 #include "mahjong/dialogs/setform.h"
-#include "mahjong/app/mainform.h"
+#include "mahjong/dialogs/topform.h"
+#include "mahjong/state/game_state.h"
+#include "mahjong/table/table_surface.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
-// The commands of the main window's menu that open the settings dialog, the quit window, the
-// help page and the About window, and the answer to a request to close the main window. Every
-// window opens through the main window's dialog host, so the main window stays disabled while
-// any of them (or the leaderboard) is open. Each window is opened once at a time: asking again
-// while it is open raises it. The windows have no parent, so disabling the main window never
-// disables them; this object owns them and must not outlive the main window.
+// The one owner of 象棋's dialogs: it makes, opens, raises and deletes the settings dialog, the
+// leaderboard, the quit window, the About window and the help message, all through one host,
+// so the main window stays disabled while any of them is open. A dialog is open once at a
+// time: asking again while it is open raises it. The dialogs have no parent, so disabling the
+// main window never disables them; they go with this object, which the main window holds.
 class MainCommands : public QObject {
     Q_OBJECT
 
@@ -29,11 +31,17 @@ public:
         std::function<void()> endProgram;
     };
 
-    explicit MainCommands(MainForm& form, Seams seams = {}, QObject* parent = nullptr);
+    // `mainWindow` is disabled while a dialog is open and is what they stay above; `dealRound`
+    // is what the leaderboard's 下一局 runs.
+    MainCommands(QWidget& mainWindow, GameState& state, TableSurface& surface,
+                 std::function<void()> dealRound, Seams seams = {}, QObject* parent = nullptr);
     ~MainCommands() override;
 
     // 遊戲設定.
     void OpenSettings();
+    // 排行榜, and the end of a round: opens the leaderboard, or brings the open one up to date
+    // (rows and button caption) and raises it.
+    void ShowLeaderboard();
     // 結束, and a request to close the main window: Quitting is set and the quit window opens.
     void AskQuit();
     // 輔助說明.
@@ -41,21 +49,33 @@ public:
     // 關於Torvella.
     void OpenAbout();
 
-    // The open windows, or null.
+    DialogHost& host() { return host_; }
+    const DialogHost& host() const { return host_; }
+
+    // The open dialogs, or null.
     SetForm* settings() const { return open(setForm_); }
+    TopForm* leaderboard() const { return open(topForm_); }
     QuitForm* quitWindow() const { return open(quitForm_); }
     AboutForm* about() const { return open(aboutForm_); }
     QMessageBox* helpMessage() const { return help_.message(); }
 
 private:
-    template <typename Form> Form* open(const QPointer<Form>& form) const {
-        return form && form_.dialogs().isOpen(form) ? form.data() : nullptr;
+    template <typename Dialog> Dialog* open(const QPointer<Dialog>& dialog) const {
+        return dialog && host_.isOpen(dialog) ? dialog.data() : nullptr;
     }
+    // Opens the dialog in `slot`, first making it with `make` unless it is open already, in
+    // which case it is only raised. Returns whether it was open before.
+    template <typename Dialog, typename Make> bool openOrRaise(QPointer<Dialog>& slot, Make make);
 
-    MainForm& form_;
-    HelpOpener help_;
+    QWidget& mainWindow_;
+    GameState& state_;
+    TableSurface& surface_;
+    std::function<void()> dealRound_;
     std::function<void()> endProgram_;
+    DialogHost host_;
+    HelpOpener help_;
     QPointer<SetForm> setForm_;
+    QPointer<TopForm> topForm_;
     QPointer<QuitForm> quitForm_;
     QPointer<AboutForm> aboutForm_;
 };

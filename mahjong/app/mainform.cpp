@@ -2,8 +2,6 @@
 
 #include "common/app_icon.h"
 #include "common/fonts.h"
-#include "mahjong/dialogs/dialog_look.h"
-#include "mahjong/dialogs/topform.h"
 #include "mahjong/table/table_view.h"
 
 #include <QAction>
@@ -33,12 +31,14 @@ qreal ScreenRatio() {
 
 } // namespace
 
-MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, QWidget* parent)
+MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainCommands::Seams seams,
+                   QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       state_(random), surface_(ScreenRatio()), flow_(state_, surface_, std::move(pacer)),
-      dialogs_(this) {
+      commands_(
+          *this, state_, surface_, [this] { DealRound(); }, std::move(seams)) {
     setWindowTitle(QStringLiteral("Torvella v1.0"));
     setWindowIcon(LoadAppIcon(QStringLiteral("mahjong")));
 
@@ -95,7 +95,7 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, QWidget* p
     });
     connect(&flow_, &RoundFlow::lineLogged, this, &MainForm::addLogLine);
     connect(&flow_, &RoundFlow::buttonsChanged, this, &MainForm::showButtons);
-    connect(&flow_, &RoundFlow::leaderboardRequested, this, &MainForm::ShowLeaderboard);
+    connect(&flow_, &RoundFlow::leaderboardRequested, &commands_, &MainCommands::ShowLeaderboard);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
@@ -106,11 +106,7 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, QWidget* p
     }
 }
 
-MainForm::~MainForm() {
-    // The leaderboard has no parent to take it along, and holds references to the state and
-    // the host.
-    delete topForm_.data();
-}
+MainForm::~MainForm() = default;
 
 void MainForm::buildMenu() {
     menuBar()->setNativeMenuBar(false);
@@ -136,26 +132,15 @@ void MainForm::buildMenu() {
     about_->setObjectName(QStringLiteral("About"));
 
     connect(newGame_, &QAction::triggered, this, &MainForm::DealRound);
-    connect(gameTop_, &QAction::triggered, this, &MainForm::ShowLeaderboard);
+    connect(set_, &QAction::triggered, &commands_, &MainCommands::OpenSettings);
+    connect(gameTop_, &QAction::triggered, &commands_, &MainCommands::ShowLeaderboard);
+    connect(quit_, &QAction::triggered, &commands_, &MainCommands::AskQuit);
+    connect(help1_, &QAction::triggered, &commands_, &MainCommands::OpenHelp);
+    connect(about_, &QAction::triggered, &commands_, &MainCommands::OpenAbout);
 }
 
 void MainForm::DealRound() {
     flow_.DealRound();
-}
-
-void MainForm::ShowLeaderboard() {
-    if (topForm_ && dialogs_.isOpen(topForm_)) {
-        topForm_->Refresh();
-    } else {
-        // No parent widget: disabling the main window would disable a child window with it.
-        topForm_ = new TopForm(state_, dialogs_, [this] { DealRound(); });
-        dialog_look::KeepAbove(topForm_, this);
-    }
-    dialogs_.open(topForm_);
-}
-
-TopForm* MainForm::leaderboard() const {
-    return topForm_ && dialogs_.isOpen(topForm_) ? topForm_.data() : nullptr;
 }
 
 void MainForm::addLogLine(const QString& line) {
@@ -172,7 +157,5 @@ void MainForm::showButtons(bool draw, bool take) {
 void MainForm::closeEvent(QCloseEvent* event) {
     // The main window is never closed directly: the quit window decides.
     event->ignore();
-    state_.Quitting = true;
-    setEnabled(false);
-    emit closeRequested();
+    commands_.AskQuit();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mahjong/dialogs/dialog_host.h"
+#include "mahjong/app/main_commands.h"
 #include "mahjong/rules/random_stream.h"
 #include "mahjong/state/game_state.h"
 #include "mahjong/table/pacer.h"
@@ -8,7 +8,6 @@
 #include "mahjong/table/table_surface.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -17,18 +16,19 @@ class QAction;
 class QListWidget;
 class QPushButton;
 class TableView;
-class TopForm;
 
 // The main window of 象棋: the table with the move log and the buttons 摸牌 and 吃牌 on it, and
-// the menu. It owns the game state, the table surface, the round flow and the host
-// that opens every dialog; the play itself lives in the round flow.
+// the menu, whose six commands all work on a main window on its own. It owns the game state, the
+// table surface, the round flow and the host that opens every dialog; the play itself lives in the
+// round flow.
 class MainForm : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `random` is the run's one stream. Without a pacer the round keeps time with a timer.
+    // `random` is the run's one stream. Without a pacer the round keeps time with a timer;
+    // `seams` is what the commands reach outside the program with.
     explicit MainForm(RandomStream random, std::unique_ptr<Pacer> pacer = nullptr,
-                      QWidget* parent = nullptr);
+                      MainCommands::Seams seams = {}, QWidget* parent = nullptr);
     ~MainForm() override;
 
     // Client area below the menu bar.
@@ -36,17 +36,16 @@ public:
 
     GameState& state() { return state_; }
     TableSurface& surface() { return surface_; }
-    DialogHost& dialogs() { return dialogs_; }
+    DialogHost& dialogs() { return commands_.host(); }
+    // The menu's commands and the dialogs they open.
+    MainCommands& commands() { return commands_; }
     RoundFlow& flow() { return flow_; }
 
     // A new round at once (開新棋局, the leaderboard's 下一局, start-up): ends the cycle that is
     // running, keeps names, tallies and scores.
     void DealRound();
-    // Opens the leaderboard through the dialog host, or brings the open one up to date (rows and
-    // button caption) and raises it.
-    void ShowLeaderboard();
     // The open leaderboard, or null.
-    TopForm* leaderboard() const;
+    TopForm* leaderboard() const { return commands_.leaderboard(); }
 
     // The controls, with their object names.
     TableView* tableView() const { return tableView_; }     // "Pic1"
@@ -65,11 +64,6 @@ public:
     QAction* help1Action() const { return help1_; }     // "Help1"
     QAction* aboutAction() const { return about_; }     // "About"
 
-signals:
-    // The user asked to close the main window. The close was refused, Quitting is set and the
-    // window disabled; the quit window is to open.
-    void closeRequested();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -81,8 +75,8 @@ private:
     GameState state_;
     TableSurface surface_;
     RoundFlow flow_;
-    DialogHost dialogs_;
-    QPointer<TopForm> topForm_;
+    // After the state, the surface and the flow: its dialogs refer to them and go first.
+    MainCommands commands_;
 
     TableView* tableView_ = nullptr;
     QListWidget* moveLog_ = nullptr;

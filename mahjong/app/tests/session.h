@@ -17,24 +17,19 @@ struct Session {
     explicit Session(std::uint64_t seed) {
         auto manual = std::make_unique<ManualPacer>();
         pacer = manual.get();
-        form = std::make_unique<MainForm>(RandomStream(seed), std::move(manual));
         MainCommands::Seams seams;
         seams.openUrl = [this](const QUrl& url) {
             opened.push_back(url);
             return helpOpens;
         };
         seams.endProgram = [this] { ++endRequests; };
-        commands = std::make_unique<MainCommands>(*form, std::move(seams));
-    }
-    ~Session() {
-        // As main() leaves them: the commands (and their windows) go before the main window.
-        commands.reset();
-        form.reset();
+        form = std::make_unique<MainForm>(RandomStream(seed), std::move(manual), std::move(seams));
+        commands = &form->commands();
     }
 
     ManualPacer* pacer = nullptr;
     std::unique_ptr<MainForm> form;
-    std::unique_ptr<MainCommands> commands;
+    MainCommands* commands = nullptr;
     std::vector<QUrl> opened;
     bool helpOpens = true;
     int endRequests = 0;

@@ -3,7 +3,6 @@
 // same random stream: in the real window, clicked through its native window, and on a 1x surface
 // with a round flow of its own. The two must agree move by move, and the window's table must be
 // the 1x table at twice the density: the same flat areas, sharper edges.
-#include "mahjong/app/main_commands.h"
 #include "mahjong/app/mainform.h"
 #include "mahjong/dialogs/setform.h"
 #include "mahjong/table/table_view.h"
@@ -413,9 +412,8 @@ void TestDenseTable::handBandHitTestAsAtOneX() {
 void TestDenseTable::settingsPictureAndIconAreDense() {
     Twin t(QuietWall());
     QVERIFY(t.exposed());
-    MainCommands commands(t.form());
     t.form().setAction()->trigger();
-    SetForm* settings = commands.settings();
+    SetForm* settings = t.form().commands().settings();
     QVERIFY(settings);
     QVERIFY(QTest::qWaitForWindowExposed(settings));
 

@@ -32,6 +32,9 @@ QWidget* OpenWindow(MainCommands& c, const QString& which) {
     if (which == "about") {
         return c.about();
     }
+    if (which == "leaderboard") {
+        return c.leaderboard();
+    }
     return c.helpMessage();
 }
 
@@ -55,6 +58,7 @@ private slots:
     void helpPageGoesToTheDesktopAsAFileUrl();
     void settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable();
     void quitDeclinedWhileAnotherDialogIsOpenKeepsTheMainWindowDisabled();
+    void everyDialogGoesWithTheMainWindow();
     // Last: it runs the application's event loop and ends it.
     void confirmingQuitDuringAPauseLeavesTheEventLoopAtOnce();
 
@@ -92,6 +96,8 @@ void TestMainCommands::menuCommandOpensItsWindow_data() {
                                   << "about" << false;
     QTest::newRow("輔助說明 without help.htm") << "Help1"
                                                << "help" << false;
+    QTest::newRow("排行榜") << "GameTop"
+                            << "leaderboard" << false;
 }
 
 void TestMainCommands::menuCommandOpensItsWindow() {
@@ -299,11 +305,29 @@ void TestMainCommands::quitDeclinedWhileAnotherDialogIsOpenKeepsTheMainWindowDis
     QVERIFY(form.isEnabled());
 }
 
+void TestMainCommands::everyDialogGoesWithTheMainWindow() {
+    MainForm& form = *s_->form;
+    for (const char* action : {"Set", "GameTop", "About", "Help1", "Quit"}) {
+        form.findChild<QAction*>(action)->trigger();
+    }
+    MainCommands& c = *s_->commands;
+    const std::vector<QPointer<QWidget>> open = {c.settings(), c.leaderboard(), c.about(),
+                                                 c.helpMessage(), c.quitWindow()};
+    QCOMPARE(form.dialogs().openCount(), 5);
+    // One closed and waiting for its deletion as well.
+    QTest::mouseClick(c.about()->okButton(), Qt::LeftButton);
+    s_.reset();
+    for (const QPointer<QWidget>& dialog : open) {
+        QVERIFY(dialog.isNull());
+    }
+    QCoreApplication::processEvents();
+}
+
 void TestMainCommands::confirmingQuitDuringAPauseLeavesTheEventLoopAtOnce() {
     s_.reset();
     // The real program: a timer keeps the pauses, and 確定 leaves the application's loop.
     auto form = std::make_unique<MainForm>(RandomStream(7));
-    auto commands = std::make_unique<MainCommands>(*form);
+    MainCommands* commands = &form->commands();
     form->show();
     form->DealRound();
     form->flow().PressButton(RoundFlow::Button::Draw);
@@ -315,7 +339,7 @@ void TestMainCommands::confirmingQuitDuringAPauseLeavesTheEventLoopAtOnce() {
     const int lines = form->moveLog()->count();
     const auto phase = form->flow().phase();
 
-    QTimer::singleShot(0, commands.get(), [&] {
+    QTimer::singleShot(0, commands, [&] {
         form->quitAction()->trigger();
         QTest::mouseClick(commands->quitWindow()->okButton(), Qt::LeftButton);
     });
@@ -329,8 +353,7 @@ void TestMainCommands::confirmingQuitDuringAPauseLeavesTheEventLoopAtOnce() {
     QCOMPARE(form->moveLog()->count(), lines);
     QCOMPARE(form->flow().phase(), phase);
     QVERIFY(form->isVisible());
-    // The windows go as main() lets them go, the pending step with them.
-    commands.reset();
+    // The window goes with its dialogs and the pending step.
     form.reset();
 }
 

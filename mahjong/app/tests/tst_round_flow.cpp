@@ -830,12 +830,13 @@ void TestRoundFlow::leaderboardFromMenuReturnsToTheRound() {
 
 void TestRoundFlow::closeRequestIsRefused() {
     Table t(QuietWall());
-    QSignalSpy requests(&t.form(), &MainForm::closeRequested);
     QVERIFY(!t.form().close());
     QVERIFY(t.form().isVisible());
     QVERIFY(!t.form().isEnabled());
     QVERIFY(t.state().Quitting);
-    QCOMPARE(requests.count(), 1);
+    // The main window on its own answers the request with the quit window.
+    QVERIFY(t.form().commands().quitWindow());
+    QCOMPARE(t.form().dialogs().openCount(), 1);
 }
 
 void TestRoundFlow::timerPacerRunsOnceUnlessStopped() {
