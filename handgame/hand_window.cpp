@@ -2,12 +2,14 @@
 
 #include "common/app_icon.h"
 #include "common/fonts.h"
+#include "handgame/accessible_controls.h"
 #include "handgame/control_label.h"
 #include "handgame/move_picture.h"
 #include "handgame/picture_box.h"
 #include "handgame/shape_box.h"
 #include "handgame/twips.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,8 +25,25 @@ const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 const QColor kMessageYellow(255, 255, 192);
 
+// The showdown's names, on its labels and in what its pictures tell a screen reader.
+const QString kSelf = QStringLiteral("自己");
+const QString kOpponent = QStringLiteral("對手");
+
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
+}
+
+// Qt announces every call, so only a change is set: an unchanged control stays quiet.
+void SetAccessibleName(QWidget* widget, const QString& name) {
+    if (widget->accessibleName() != name) {
+        widget->setAccessibleName(name);
+    }
+}
+
+void SetAccessibleDescription(QWidget* widget, const QString& description) {
+    if (widget->accessibleDescription() != description) {
+        widget->setAccessibleDescription(description);
+    }
 }
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
@@ -61,6 +80,7 @@ QFont Italic(QFont font) {
 
 HandWindow::HandWindow(MoveStream stream, QWidget* parent)
     : QMainWindow(parent), game_(std::move(stream)) {
+    accessible_controls::Install();
     setObjectName(QStringLiteral("MID003"));
     setWindowTitle(QStringLiteral("Quibbet"));
     setWindowIcon(LoadAppIcon("handgame"));
@@ -69,6 +89,7 @@ HandWindow::HandWindow(MoveStream stream, QWidget* parent)
     area->setObjectName(QStringLiteral("InsideArea"));
     area->setAutoFillBackground(true);
     SetColour(area, QPalette::Window, kNavy);
+    accessible_controls::MarkContainer(area);
     setCentralWidget(area);
 
     // Created bottom to top: the background's title and picture lie under the frames, and the
@@ -80,13 +101,14 @@ HandWindow::HandWindow(MoveStream stream, QWidget* parent)
 
     buildMenus();
     placeOnScreen();
-    showGame();
+    showGame(Change::Record);
 }
 
 void HandWindow::buildBackground(QWidget* area) {
     auto* picture = new PictureBox(pictures_, Move::Scissors, PictureBox::Fit::Stretch, area);
     picture->setObjectName(QStringLiteral("Image6"));
     picture->setGeometry(TwipRect(1440, 720, 1335, 1335));
+    accessible_controls::MarkDecoration(picture);
 
     const QFont titleFont = fonts::sans(24, true);
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
@@ -96,6 +118,9 @@ void HandWindow::buildBackground(QWidget* area) {
     QLabel* title = AddLabel(area, "Label12", QStringLiteral("Quibbet"),
                              TwipRect(3000, 1080, 3495, 615), titleFont, topLeft);
     SetColour(title, QPalette::WindowText, kWhite);
+    // The window's caption says it already.
+    accessible_controls::MarkDecoration(shadow);
+    accessible_controls::MarkDecoration(title);
 }
 
 DragFrame* HandWindow::buildRecordFrame(QWidget* area) {
@@ -119,6 +144,7 @@ DragFrame* HandWindow::buildRecordFrame(QWidget* area) {
         QLabel* caption = AddLabel(frame, row.captionName, QString::fromUtf8(row.caption),
                                    TwipRect(120, row.top, 855, 375), font, Qt::AlignCenter);
         SetBoxBorder(caption);
+        tallyCaptions_[i] = caption;
         QLabel* counter = AddLabel(frame, row.counterName, QStringLiteral("0"),
                                    TwipRect(1080, row.top, 1335, 375), font, Qt::AlignCenter);
         SetBoxBorder(counter);
@@ -148,10 +174,10 @@ DragFrame* HandWindow::buildShowdownFrame(QWidget* area) {
     computerPicture_->setGeometry(TwipRect(3120, 360, 1935, 1935));
 
     const QFont nameFont = fonts::sans(13.5, true);
-    SetBoxBorder(AddLabel(frame, "Label10", QStringLiteral("自己"), TwipRect(600, 2160, 975, 375),
-                          nameFont, Qt::AlignCenter));
-    SetBoxBorder(AddLabel(frame, "Label5", QStringLiteral("對手"), TwipRect(3600, 2160, 975, 375),
-                          nameFont, Qt::AlignCenter));
+    SetBoxBorder(AddLabel(frame, "Label10", kSelf, TwipRect(600, 2160, 975, 375), nameFont,
+                          Qt::AlignCenter));
+    SetBoxBorder(AddLabel(frame, "Label5", kOpponent, TwipRect(3600, 2160, 975, 375), nameFont,
+                          Qt::AlignCenter));
 
     QLabel* versus =
         AddLabel(frame, "Label4", QStringLiteral("V.S."), TwipRect(2280, 1920, 735, 495),
@@ -188,6 +214,8 @@ DragFrame* HandWindow::buildMoveFrame(QWidget* area) {
                                         TwipPoint(p.left + 120, 360), frame);
         picture->setObjectName(QString::fromLatin1(p.pictureName));
         picture->resize(Px(1920), Px(1920));
+        picture->setAccessibleName(Text(game_.Texts().Word(p.move)));
+        movePictures_[static_cast<std::size_t>(p.move)] = picture;
         connect(picture, &MovePicture::played, this, &HandWindow::play);
     }
     return frame;
@@ -276,28 +304,54 @@ void HandWindow::placeOnScreen() {
 
 void HandWindow::play(Move move) {
     game_.PlayHand(move);
-    showGame();
+    showGame(Change::Hand);
 }
 
 void HandWindow::sureWin(Move move) {
     game_.SureWin(move);
-    showGame();
+    showGame(Change::Hand);
 }
 
 void HandWindow::apply(void (HandGame::*command)()) {
     (game_.*command)();
-    showGame();
+    showGame(Change::Record);
 }
 
 void HandWindow::toggle(QWidget* frame) {
     frame->setHidden(!frame->isHidden());
 }
 
-void HandWindow::showGame() {
-    for (std::size_t i = 0; i < tallyLabels_.size(); ++i) {
-        tallyLabels_[i]->setText(Text(game_.TallyText(static_cast<Tally>(i))));
+void HandWindow::showGame(Change change) {
+    // The message first: a screen reader reads the changes in this order.
+    const QString message = Text(game_.Message());
+    const bool sameMessage = message_->text() == message;
+    message_->setText(message);
+    if (change == Change::Hand && sameMessage) {
+        QAccessibleEvent event(message_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
     }
-    message_->setText(Text(game_.Message()));
+
+    QStringList record;
+    for (std::size_t i = 0; i < tallyLabels_.size(); ++i) {
+        const QString tally = Text(game_.TallyText(static_cast<Tally>(i)));
+        tallyLabels_[i]->setText(tally);
+        record.append(tallyCaptions_[i]->text() + QStringLiteral("：") + tally);
+        SetAccessibleName(tallyLabels_[i], record.back());
+    }
+
+    const WindowTexts& texts = game_.Texts();
     playerPicture_->setMove(game_.PlayerShown());
+    SetAccessibleName(playerPicture_,
+                      kSelf + QStringLiteral("：") + Text(texts.Word(game_.PlayerShown())));
     computerPicture_->setMove(game_.ComputerShown());
+    SetAccessibleName(computerPicture_,
+                      kOpponent + QStringLiteral("：") + Text(texts.Word(game_.ComputerShown())));
+
+    // The move picture that has the focus tells the outcome too, where a screen reader looks.
+    const QString outcome =
+        message.isEmpty() ? record.join(QStringLiteral("，"))
+                          : message + QStringLiteral("。") + record.join(QStringLiteral("，"));
+    for (QWidget* picture : movePictures_) {
+        SetAccessibleDescription(picture, outcome);
+    }
 }

@@ -34,12 +34,16 @@ private:
                     const QKeySequence& shortcut, Command command);
     void placeOnScreen();
 
+    // What a command changed: a hand shows a new result even when its sentence is the last one
+    // again, so the message is announced anew.
+    enum class Change { Record, Hand };
+
     // Every command changes the game, then the window shows the game's state.
     void play(Move move);
     void sureWin(Move move);
     void apply(void (HandGame::*command)());
     void toggle(QWidget* frame);
-    void showGame();
+    void showGame(Change change);
 
     HandGame game_;
     MovePictures pictures_;
@@ -47,7 +51,9 @@ private:
     DragFrame* recordFrame_ = nullptr;
     DragFrame* showdownFrame_ = nullptr;
     DragFrame* moveFrame_ = nullptr;
+    std::array<QLabel*, 3> tallyCaptions_{};
     std::array<QLabel*, 3> tallyLabels_{};
+    std::array<QWidget*, kMoveCount> movePictures_{};
     QLabel* message_ = nullptr;
     PictureBox* playerPicture_ = nullptr;
     PictureBox* computerPicture_ = nullptr;

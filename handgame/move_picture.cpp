@@ -1,10 +1,18 @@
 #include "handgame/move_picture.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
+
+void AnnouncePressed(QWidget* picture) {
+    QAccessible::State changed;
+    changed.pressed = true;
+    QAccessibleStateChangeEvent event(picture, changed);
+    QAccessible::updateAccessibility(&event);
+}
 
 bool IsPressKey(const QKeyEvent* event) {
     const int key = event->key();
@@ -119,6 +127,7 @@ bool MovePicture::event(QEvent* event) {
 void MovePicture::startPress(Press how) {
     press_ = how;
     move(pressedPlace_);
+    AnnouncePressed(this);
 }
 
 void MovePicture::endPress(bool play) {
@@ -128,6 +137,7 @@ void MovePicture::endPress(bool play) {
     press_ = Press::None;
     pressKey_ = 0;
     move(restPlace_);
+    AnnouncePressed(this);
     if (play) {
         emit played(shownMove());
     }

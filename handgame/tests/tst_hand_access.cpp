@@ -2,23 +2,98 @@
 
 #include "handgame/move_picture.h"
 #include "handgame/picture_box.h"
+#include "handgame/twips.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <array>
 #include <memory>
 
-// 猜拳 without a mouse: the move pictures in the Tab chain, played with Space and Enter, and
-// every menu command reached by its access keys.
+namespace {
+
+// One accessibility event as a screen reader gets it: what happened to which control, and the
+// control's name at that moment.
+struct Heard {
+    QAccessible::Event type;
+    QString object;
+    QString name;
+
+    bool operator==(const Heard&) const = default;
+};
+
+QList<Heard>& HeardEvents() {
+    static QList<Heard> heard;
+    return heard;
+}
+
+void RecordEvent(QAccessibleEvent* event) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    HeardEvents().append({event->type(),
+                          event->object() ? event->object()->objectName() : QString(),
+                          iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+char* toString(const Heard& heard) {
+    return QTest::toString(
+        QStringLiteral("event %1 on %2 \"%3\"").arg(int(heard.type)).arg(heard.object, heard.name));
+}
+
+// The events of one kind, in order.
+QList<Heard> HeardOf(QAccessible::Event type) {
+    QList<Heard> of;
+    for (const Heard& h : HeardEvents()) {
+        if (h.type == type) {
+            of.append(h);
+        }
+    }
+    return of;
+}
+
+// One control of the accessible tree: the object names from the window's inside area down.
+struct Node {
+    QString path;
+    QAccessible::Role role;
+    QString name;
+
+    bool operator==(const Node&) const = default;
+};
+
+char* toString(const Node& node) {
+    return QTest::toString(
+        QStringLiteral("%1 role %2 \"%3\"").arg(node.path).arg(int(node.role)).arg(node.name));
+}
+
+void Collect(QAccessibleInterface* iface, const QString& path, QList<Node>& nodes) {
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        QVERIFY(child);
+        QCOMPARE(iface->indexOfChild(child), i);
+        QCOMPARE(child->parent()->object(), iface->object());
+        const QString childPath = path + u'/' + child->object()->objectName();
+        nodes.append({childPath, child->role(), child->text(QAccessible::Name)});
+        Collect(child, childPath, nodes);
+    }
+}
+
+} // namespace
+
+// 猜拳 without a mouse: the move pictures in the Tab chain, played with Space and Enter, every
+// menu command reached by its access keys, and the window as a screen reader finds it.
 class TestHandAccess : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -27,6 +102,13 @@ private slots:
     void focusRingOnlyOnceTheKeyboardIsUsed();
     void everyMenuCommandFromTheKeyboard_data();
     void everyMenuCommandFromTheKeyboard();
+    void treeOfTheWindow();
+    void hiddenFramesLeaveTheTree_data();
+    void hiddenFramesLeaveTheTree();
+    void movePicturesAreButtonsWithAPressAction();
+    void aHandIsAnnounced();
+    void theSameSentenceTwiceIsAnnouncedTwice();
+    void recordCommandsAnnounceTheRecord();
 
 private:
     template <typename T> T* child(const char* name) const {
@@ -49,10 +131,25 @@ private:
         QTest::keyClick(window_->windowHandle(), k, modifiers);
     }
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QList<Node> tree() const {
+        QList<Node> nodes;
+        Collect(QAccessible::queryAccessibleInterface(window_->centralWidget()), QString(), nodes);
+        return nodes;
+    }
 
     std::unique_ptr<HandWindow> window_;
     int mouseEvents_ = 0;
 };
+
+void TestHandAccess::initTestCase() {
+    // No screen reader here: switch Qt's accessibility on as one would, and listen to it.
+    QPlatformAccessibility* accessibility =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(accessibility);
+    accessibility->setActive(true);
+    QAccessible::installUpdateHandler(RecordEvent);
+    QVERIFY(QAccessible::isActive());
+}
 
 void TestHandAccess::init() {
     window_ = std::make_unique<HandWindow>(MoveStream(2024));
@@ -61,6 +158,7 @@ void TestHandAccess::init() {
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     mouseEvents_ = 0;
     qApp->installEventFilter(this);
+    HeardEvents().clear();
 }
 
 void TestHandAccess::cleanup() {
@@ -235,6 +333,183 @@ void TestHandAccess::everyMenuCommandFromTheKeyboard() {
     QCOMPARE(fired, QStringList{command});
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
     QCOMPARE(mouseEvents_, 0);
+}
+
+void TestHandAccess::treeOfTheWindow() {
+    using R = QAccessible::Role;
+    // The frames in their stacking order; the grey shadows, the title with its shadow and the
+    // stretched picture only decorate and are not listed.
+    const QList<Node> expected{
+        {"/Frame1", R::Grouping, "你所要出的拳"},     {"/Frame1/Image1", R::Button, "剪刀"},
+        {"/Frame1/Image2", R::Button, "石頭"},        {"/Frame1/Image3", R::Button, "布"},
+        {"/Frame2", R::Grouping, "記錄區"},           {"/Frame2/Label1", R::StaticText, "勝"},
+        {"/Frame2/Label7", R::StaticText, "勝：0"},   {"/Frame2/Label2", R::StaticText, "負"},
+        {"/Frame2/Label8", R::StaticText, "負：0"},   {"/Frame2/Label3", R::StaticText, "平手"},
+        {"/Frame2/Label9", R::StaticText, "平手：0"}, {"/Frame2/Label6", R::StaticText, ""},
+        {"/Frame3", R::Grouping, "拳法對決"},         {"/Frame3/Image5", R::Graphic, "自己：石頭"},
+        {"/Frame3/Image4", R::Graphic, "對手：石頭"}, {"/Frame3/Label10", R::StaticText, "自己"},
+        {"/Frame3/Label5", R::StaticText, "對手"},    {"/Frame3/Label4", R::StaticText, "V.S."},
+    };
+    QCOMPARE(tree(), expected);
+
+    // The window holds the inside area and the menu bar with its four menus.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(window_.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quibbet"));
+    QCOMPARE(window->childCount(), 2);
+    QAccessibleInterface* bar = window->child(1);
+    QCOMPARE(bar->role(), QAccessible::MenuBar);
+    QCOMPARE(bar->childCount(), 4);
+
+    // After a sure win of paper the showdown says whose move is whose.
+    child<QAction>("hnffopmo")->trigger();
+    const QList<Node> after = tree();
+    QVERIFY(after.contains(Node{"/Frame3/Image5", R::Graphic, "自己：布"}));
+    QVERIFY(after.contains(Node{"/Frame3/Image4", R::Graphic, "對手：石頭"}));
+    QVERIFY(after.contains(Node{"/Frame2/Label7", R::StaticText, "勝：1"}));
+    QVERIFY(after.contains(
+        Node{"/Frame2/Label6", R::StaticText, "因為對方出的是石頭，所以你是贏對手一局"}));
+}
+
+void TestHandAccess::hiddenFramesLeaveTheTree_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("Wrodv") << "Wrodv"
+                           << "Frame2";
+    QTest::newRow("Wmodp") << "Wmodp"
+                           << "Frame3";
+    QTest::newRow("Wyou") << "Wyou"
+                          << "Frame1";
+}
+
+void TestHandAccess::hiddenFramesLeaveTheTree() {
+    QFETCH(QString, command);
+    QFETCH(QString, frame);
+    auto listed = [this](const QString& path) {
+        for (const Node& node : tree()) {
+            if (node.path.startsWith(path)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const QString path = u'/' + frame;
+    const int before = int(tree().size());
+    auto* toggle = window_->findChild<QAction*>(command);
+
+    auto heardOn = [](QAccessible::Event type, const QString& object) {
+        for (const Heard& h : HeardOf(type)) {
+            if (h.object == object) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    toggle->trigger();
+    QVERIFY(!listed(path));
+    QVERIFY(tree().size() < before);
+    QVERIFY(heardOn(QAccessible::ObjectHide, frame));
+
+    toggle->trigger();
+    QVERIFY(listed(path));
+    QCOMPARE(int(tree().size()), before);
+    QVERIFY(heardOn(QAccessible::ObjectShow, frame));
+}
+
+void TestHandAccess::movePicturesAreButtonsWithAPressAction() {
+    MoveStream twin(2024);
+    MovePicture* rock = movePicture(Move::Rock);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(rock);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QVERIFY(iface->state().focusable);
+    QVERIFY(!iface->state().pressed);
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+    // The pressed look shows in the state too.
+    rock->setFocus(Qt::TabFocusReason);
+    QTest::keyPress(window_->windowHandle(), Qt::Key_Space);
+    QVERIFY(iface->state().pressed);
+    QTest::keyRelease(window_->windowHandle(), Qt::Key_Space);
+    QVERIFY(!iface->state().pressed);
+    const QList<Heard> stateChanges = HeardOf(QAccessible::StateChanged);
+    QCOMPARE(stateChanges.size(), 2);
+    QCOMPARE(stateChanges[0].object, QStringLiteral("Image2"));
+    QCOMPARE(stateChanges[1].object, QStringLiteral("Image2"));
+    twin.Draw();
+
+    // The press action plays the move.
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(child<PictureBox>("Image5")->shownMove(), Move::Rock);
+    QCOMPARE(child<PictureBox>("Image4")->shownMove(), twin.Draw());
+    int hands = 0;
+    for (const QString& tally : record()) {
+        hands += tally.toInt();
+    }
+    QCOMPARE(hands, 2);
+    QCOMPARE(rock->pos(), TwipPoint(2280, 240));
+}
+
+void TestHandAccess::aHandIsAnnounced() {
+    MoveStream twin(2024);
+    const Move computer = twin.Draw();
+    const Outcome outcome = OutcomeOf(Move::Paper, computer);
+    const QString sentence = QString::fromStdString(WindowTexts{}.Sentence(computer, outcome));
+    const std::array<const char*, 3> tallies{"勝：1", "負：1", "平手：1"};
+    const std::array<const char*, 3> tallyLabels{"Label7", "Label8", "Label9"};
+    const std::array<const char*, 3> words{"剪刀", "石頭", "布"};
+
+    movePicture(Move::Paper)->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    const auto index = static_cast<std::size_t>(outcome);
+    QList<Heard> names{
+        {QAccessible::NameChanged, "Label6", sentence},
+        {QAccessible::NameChanged, tallyLabels[index], QString::fromUtf8(tallies[index])},
+        {QAccessible::NameChanged, "Image5", QStringLiteral("自己：布")},
+    };
+    if (computer != Move::Rock) {
+        names.append({QAccessible::NameChanged, "Image4",
+                      QStringLiteral("對手：") + QString::fromUtf8(words[int(computer)])});
+    }
+    QCOMPARE(HeardOf(QAccessible::NameChanged), names);
+
+    // The focused picture tells it too.
+    QAccessibleInterface* paper = QAccessible::queryAccessibleInterface(movePicture(Move::Paper));
+    QVERIFY(paper->text(QAccessible::Description).startsWith(sentence + QStringLiteral("。")));
+    QVERIFY(paper->text(QAccessible::Description).contains(QString::fromUtf8(tallies[index])));
+    bool described = false;
+    for (const Heard& h : HeardOf(QAccessible::DescriptionChanged)) {
+        described = described || h.object == QLatin1String("Image3");
+    }
+    QVERIFY(described);
+}
+
+void TestHandAccess::theSameSentenceTwiceIsAnnouncedTwice() {
+    // Two sure wins of scissors: the same sentence, the same pictures; still two hands to hear.
+    child<QAction>("nhjmhgj")->trigger();
+    HeardEvents().clear();
+    child<QAction>("nhjmhgj")->trigger();
+    const QString sentence = QStringLiteral("因為對方出的是布，所以你是贏對手一局");
+    QCOMPARE(HeardOf(QAccessible::NameChanged),
+             (QList<Heard>{{QAccessible::NameChanged, "Label6", sentence},
+                           {QAccessible::NameChanged, "Label7", QStringLiteral("勝：2")}}));
+}
+
+void TestHandAccess::recordCommandsAnnounceTheRecord() {
+    child<QAction>("ktyrer")->trigger();
+    QCOMPARE(HeardOf(QAccessible::NameChanged),
+             (QList<Heard>{{QAccessible::NameChanged, "Label7", QStringLiteral("勝：100")}}));
+    HeardEvents().clear();
+    child<QAction>("fbddf")->trigger();
+    QCOMPARE(HeardOf(QAccessible::NameChanged),
+             (QList<Heard>{{QAccessible::NameChanged, "Label8", QStringLiteral("負：100")}}));
+    HeardEvents().clear();
+    child<QAction>("dbdbs")->trigger();
+    QCOMPARE(HeardOf(QAccessible::NameChanged),
+             (QList<Heard>{{QAccessible::NameChanged, "Label7", QStringLiteral("勝：0")},
+                           {QAccessible::NameChanged, "Label8", QStringLiteral("負：0")}}));
 }
 
 QTEST_MAIN(TestHandAccess)
