@@ -2,6 +2,7 @@
 
 #include "common/app_icon.h"
 #include "common/fonts.h"
+#include "mahjong/table/layout.h"
 #include "mahjong/table/table_view.h"
 
 #include <QAction>
@@ -14,11 +15,6 @@
 #include <QScreen>
 
 namespace {
-
-// The table view is one pixel larger than the client area each way, as the form lays it out; its
-// sunken border of two pixels leaves the 637 x 485 drawing area.
-constexpr QSize kTableViewSize{641, 489};
-constexpr int kTableViewBorder = 2;
 
 const QColor kLogColour{232, 233, 211};
 const QColor kButtonColour{224, 224, 224};
@@ -52,13 +48,15 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
 
     tableView_ = new TableView(surface_, client);
     tableView_->setObjectName(QStringLiteral("Pic1"));
-    tableView_->setGeometry(QRect(QPoint(0, 0), kTableViewSize));
+    // The table view is one pixel larger than the client area each way, as the form lays it
+    // out; its sunken border leaves the table's drawing area.
+    tableView_->setGeometry(QRect(QPoint(0, 0), layout::kViewSize));
     Q_ASSERT(tableView_->contentsRect().size() == TableSurface::kSize);
-    const QPoint inside(kTableViewBorder, kTableViewBorder);
+    const QPoint inside(layout::kViewBorder, layout::kViewBorder);
 
     moveLog_ = new QListWidget(tableView_);
     moveLog_->setObjectName(QStringLiteral("List1"));
-    moveLog_->setGeometry(QRect(inside + QPoint(464, 360), QSize(161, 112)));
+    moveLog_->setGeometry(layout::kLog.translated(inside));
     moveLog_->setFont(fonts::ming(kControlPointSize));
     // Every line is one line of one font: the log need not measure each new line to lay out.
     moveLog_->setUniformItemSizes(true);
@@ -68,12 +66,12 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
     moveLog_->hide();
 
     const std::array<QString, 2> captions = {QStringLiteral("摸牌"), QStringLiteral("吃牌")};
-    const std::array<QPoint, 2> places = {QPoint(400, 450), QPoint(400, 422)};
+    const std::array<QRect, 2> places = {layout::kDrawButton, layout::kTakeButton};
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<std::size_t>(i);
         auto* button = new QPushButton(captions[k], tableView_);
         button->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        button->setGeometry(QRect(inside + places[k], QSize(49, 25)));
+        button->setGeometry(places[k].translated(inside));
         button->setFont(fonts::ming(kControlPointSize));
         QPalette face = button->palette();
         face.setColor(QPalette::Button, kButtonColour);

@@ -24,10 +24,20 @@ struct PlayerRecord {
 inline constexpr int kSeats = 4;
 inline constexpr int kHumanSeat = 1;
 
+// Where a seat's fifth piece and result banner go on the table. The rules only carry them; the
+// table's layout supplies them.
+struct SeatPlaces {
+    std::int16_t DrawX = 0;
+    std::int16_t DrawY = 0;
+    std::int16_t BannerX = 0;
+    std::int16_t BannerY = 0;
+};
+
 // The four seats, indexed by seat number 1 to 4, filled with the defaults of a fresh start.
 class Players {
 public:
-    Players();
+    // Seat k takes places[k - 1]; without places every place is (0, 0).
+    explicit Players(const std::array<SeatPlaces, kSeats>& places = {});
 
     PlayerRecord& operator[](int seat) { return seats_.at(static_cast<std::size_t>(seat - 1)); }
     const PlayerRecord& operator[](int seat) const {

@@ -1,10 +1,10 @@
 #include "mahjong/state/game_state.h"
 
 void GameState::StepDiscardCell() {
-    DiscardX = static_cast<std::int16_t>(DiscardX + kCellWidth);
-    if (DiscardX > kLastDiscardX) {
-        DiscardX = kFirstDiscardX;
-        DiscardY = static_cast<std::int16_t>(DiscardY + kRowHeight);
+    DiscardX = static_cast<std::int16_t>(DiscardX + layout::kDiscardCellWidth);
+    if (DiscardX > layout::kLastDiscardX) {
+        DiscardX = layout::kFirstDiscardX;
+        DiscardY = static_cast<std::int16_t>(DiscardY + layout::kDiscardRowHeight);
     }
 }
 
@@ -18,8 +18,8 @@ void GameState::DealHands() {
         hand[4] = EmptySlot;
         SortHand(hand);
     }
-    DiscardX = kFirstDiscardX - kCellWidth;
-    DiscardY = kFirstDiscardY;
+    DiscardX = layout::kFirstDiscardX - layout::kDiscardCellWidth;
+    DiscardY = layout::kFirstDiscardY;
     RoundOver = false;
     HumanMayDiscard = false;
 }

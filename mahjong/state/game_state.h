@@ -3,6 +3,7 @@
 #include "mahjong/rules/player.h"
 #include "mahjong/rules/random_stream.h"
 #include "mahjong/state/chess.h"
+#include "mahjong/state/table_places.h"
 
 #include <cstdint>
 
@@ -12,7 +13,7 @@
 struct GameState {
     explicit GameState(RandomStream stream) : random(stream) {}
 
-    Players players;
+    Players players{layout::kSeatPlaces};
     Chess Wall;
     RandomStream random;
 
@@ -28,14 +29,8 @@ struct GameState {
     // The leaderboard was opened because a round ended; its button deals the next round.
     bool NextRoundPending = false;
 
-    // The discard area: three rows of five cells, 51 x 60 pixels.
-    static constexpr std::int16_t kFirstDiscardX = 189;
-    static constexpr std::int16_t kLastDiscardX = 393;
-    static constexpr std::int16_t kFirstDiscardY = 152;
-    static constexpr std::int16_t kCellWidth = 51;
-    static constexpr std::int16_t kRowHeight = 60;
-
-    // Steps (DiscardX, DiscardY) to the next cell, wrapping to the next row after x = 393.
+    // Steps (DiscardX, DiscardY) to the next cell of the discard area, wrapping to the next row
+    // after the last cell of a row.
     void StepDiscardCell();
 
     // The model's part of a deal: shuffles the wall, gives every seat four pieces (wall positions

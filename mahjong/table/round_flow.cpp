@@ -3,6 +3,7 @@
 #include "mahjong/computer/decisions.h"
 #include "mahjong/rules/hand.h"
 #include "mahjong/rules/scoring.h"
+#include "mahjong/table/layout.h"
 #include "mahjong/table/pauses.h"
 
 #include <utility>
@@ -12,28 +13,10 @@ namespace {
 using Banner = TableSurface::Banner;
 using Edge = TableSurface::Edge;
 
-// The human's hand: four pieces face up on one row, the fifth place right of them.
-constexpr int kHandX = 190;
-constexpr int kHandY = 420;
-constexpr int kPieceStep = 51;
-constexpr int kPieceWidth = 51;
-constexpr int kPieceHeight = 57;
-// A cleared discard or fifth place spans one cell of the discard area.
-constexpr int kCellHeight = 60;
-// Hit band of the hand: a click below a piece still selects it.
-constexpr double kBandTop = 420;
-constexpr double kBandBottom = 513;
-
-// Seat 3's pieces lie on the top row; the fifth pieces of seats 4 and 2 beside their strips.
-constexpr int kTopBacksY = 5;
-constexpr int kLeftStripX = 10;
-constexpr int kRightStripX = 605;
-constexpr int kRightFifthY = 132;
-constexpr int kLeftFifthY = 270;
-constexpr int kStripWidth = 21;
-constexpr int kStripHeight = 48;
-constexpr int kTopFifthWidth = 51;
-constexpr int kTopFifthHeight = 60;
+// The box a fifth place or a discard cell at (x, y) is cleared with.
+QRect PlaceBox(int x, int y) {
+    return layout::Box(QPoint(x, y), layout::kPlaceReach);
+}
 
 QString Piece(PieceCode code) {
     const std::string_view name = PieceName(code);
@@ -113,12 +96,12 @@ void RoundFlow::DealRound() {
 }
 
 int RoundFlow::HandCellAt(QPointF pos) {
-    if (pos.y() <= kBandTop || pos.y() >= kBandBottom) {
+    if (pos.y() <= layout::kBandTop || pos.y() >= layout::kBandBottom) {
         return 0;
     }
-    for (int i = 1; i <= 5; ++i) {
-        const double left = kHandX + kPieceStep * (i - 1);
-        if (pos.x() > left && pos.x() < left + kPieceWidth) {
+    for (int i = 1; i <= layout::kHandCells; ++i) {
+        const double left = layout::kHand.x() + layout::kPieceStep * (i - 1);
+        if (pos.x() > left && pos.x() < left + layout::kHandCellWidth) {
             return i;
         }
     }
@@ -138,10 +121,9 @@ void RoundFlow::PressButton(Button button) {
         me.Hand[4] = state_.Wall.GetChess();
     } else {
         me.Hand[4] = state_.Wall.Now;
-        surface_.FillBox(state_.DiscardX, state_.DiscardY, state_.DiscardX + kPieceWidth,
-                         state_.DiscardY + kCellHeight, TableSurface::CentreColour);
+        surface_.FillBox(PlaceBox(state_.DiscardX, state_.DiscardY), TableSurface::CentreColour);
         // The human's discard steps forward again into the freed cell, without a wrap test.
-        state_.DiscardX = static_cast<std::int16_t>(state_.DiscardX - GameState::kCellWidth);
+        state_.DiscardX = static_cast<std::int16_t>(state_.DiscardX - layout::kDiscardCellWidth);
         log(kHumanSeat, QStringLiteral("吃牌→") + Piece(me.Hand[4]));
     }
     surface_.Draw(me.DrawX, me.DrawY, me.Hand[4], Edge::Above);
@@ -192,14 +174,13 @@ bool RoundFlow::HumanDiscard(int slot) {
     const auto s = static_cast<std::size_t>(slot - 1);
     log(kHumanSeat, QStringLiteral("丟出") + Piece(hand[s]));
     state_.StepDiscardCell();
-    surface_.FillBox(me.DrawX, me.DrawY, me.DrawX + kPieceWidth, me.DrawY + kCellHeight,
-                     TableSurface::TableColour);
+    surface_.FillBox(PlaceBox(me.DrawX, me.DrawY), TableSurface::TableColour);
     state_.Wall.Now = hand[s];
     hand[s] = EmptySlot;
     SortHand(hand);
-    for (int k = 0; k < 4; ++k) {
-        surface_.Draw(kHandX + kPieceStep * k, kHandY, hand[static_cast<std::size_t>(k)],
-                      Edge::Above);
+    for (int k = 0; k < layout::kHandPieces; ++k) {
+        surface_.Draw(layout::kHand.x() + layout::kPieceStep * k, layout::kHand.y(),
+                      hand[static_cast<std::size_t>(k)], Edge::Above);
     }
     state_.HumanMayDiscard = false;
     surface_.Draw(state_.DiscardX, state_.DiscardY, state_.Wall.Now, Edge::Below);
@@ -229,8 +210,9 @@ bool RoundFlow::CheckDiscardWin(int discarder) {
     log(winner, QStringLiteral("胡牌"));
     surface_.DrawBanner(w.BannerX, w.BannerY, Banner::Win);
     surface_.RevealHands(state_.players, winner);
-    surface_.FillBox(state_.DiscardX, state_.DiscardY, state_.DiscardX + kPieceWidth,
-                     state_.DiscardY + kPieceHeight, TableSurface::CentreColour);
+    surface_.FillBox(
+        layout::Box(QPoint(state_.DiscardX, state_.DiscardY), layout::kTakenDiscardReach),
+        TableSurface::CentreColour);
     state_.RoundOver = true;
     ScoreDiscardWin(state_.players, winner, discarder);
     return true;
@@ -285,8 +267,7 @@ void RoundFlow::ComputerTakesStep() {
     Hand& hand = state_.players[seat_].Hand;
     hand[4] = state_.Wall.Now;
     // The seat's own discard goes into the cell just cleared.
-    surface_.FillBox(state_.DiscardX, state_.DiscardY, state_.DiscardX + kPieceWidth,
-                     state_.DiscardY + kCellHeight, TableSurface::CentreColour);
+    surface_.FillBox(PlaceBox(state_.DiscardX, state_.DiscardY), TableSurface::CentreColour);
     log(seat_, QStringLiteral("吃牌→") + Piece(hand[4]));
     ComputerFifthPiece();
 }
@@ -347,7 +328,7 @@ void RoundFlow::DiscardShownStep() {
 void RoundFlow::ShowComputerFifth(int seat) {
     switch (seat) {
     case 2:
-        surface_.DrawStrip(kRightStripX, kRightFifthY, 2);
+        surface_.DrawStrip(layout::kRightFifthStrip.x(), layout::kRightFifthStrip.y(), 2);
         break;
     case 3: {
         const PlayerRecord& p = state_.players[3];
@@ -355,7 +336,7 @@ void RoundFlow::ShowComputerFifth(int seat) {
         break;
     }
     default:
-        surface_.DrawStrip(kLeftStripX, kLeftFifthY, 4);
+        surface_.DrawStrip(layout::kLeftFifthStrip.x(), layout::kLeftFifthStrip.y(), 4);
         break;
     }
 }
@@ -364,18 +345,16 @@ void RoundFlow::EraseComputerFifth(int seat) {
     const QColor& table = TableSurface::TableColour;
     switch (seat) {
     case 2:
-        surface_.FillBox(kRightStripX, kRightFifthY, kRightStripX + kStripWidth,
-                         kRightFifthY + kStripHeight, table);
+        surface_.FillBox(layout::Box(layout::kRightFifthStrip, layout::kStripReach), table);
         break;
     case 3: {
-        // The box of the default place (190, 5), as the table lays it out.
-        const int x = 190, y = kTopBacksY;
-        surface_.FillBox(x, y, x + kTopFifthWidth, y + kTopFifthHeight, table);
+        // The box of the seat's place as the table lays it out, wherever its DrawX points.
+        const SeatPlaces& top = layout::kSeatPlaces[2];
+        surface_.FillBox(PlaceBox(top.DrawX, top.DrawY), table);
         break;
     }
     default:
-        surface_.FillBox(kLeftStripX, kLeftFifthY, kLeftStripX + kStripWidth,
-                         kLeftFifthY + kStripHeight, table);
+        surface_.FillBox(layout::Box(layout::kLeftFifthStrip, layout::kStripReach), table);
         break;
     }
 }

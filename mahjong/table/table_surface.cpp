@@ -1,6 +1,7 @@
 #include "mahjong/table/table_surface.h"
 
 #include "common/fonts.h"
+#include "mahjong/table/layout.h"
 
 #include <QPainter>
 #include <QString>
@@ -13,60 +14,25 @@
 
 namespace {
 
-constexpr int kSheetColumns = 8;
-constexpr int kSheetRows = 4;
-constexpr int kCellPitchX = 52;
-constexpr int kCellPitchY = 58;
-constexpr int kBackColumn = 7;
+using piece_sheet::kBackColumn;
+constexpr int kSheetColumns = piece_sheet::kColumns;
+constexpr int kSheetRows = piece_sheet::kRows;
 
+// The strip picture's three strips, in the order of the cut cells.
 constexpr int kStripLeft = 0;
 constexpr int kStripRight = 1;
 constexpr int kStripMask = 2;
-constexpr std::array<int, 3> kStripX = {0, 22, 44};
-constexpr std::array<int, 4> kBannerX = {66, 195, 324, 453};
+constexpr std::array<int, 3> kStripX = {strip_picture::kLeftStripX, strip_picture::kRightStripX,
+                                        strip_picture::kStripMaskX};
 
 // Names are written 10 logical pixels high plus one device pixel: at 1x that is the Ming face's
 // hand-tuned 11-pixel bitmap strike, and at any density five Chinese characters with their
 // shadow fill the 63 x 11 name field. They are not smoothed: the face's strokes are one pixel
 // wide, and smoothing turns them into faint grey on the green table.
-constexpr int kNameHeight = 10;
-
-struct NameSpot {
-    QPoint at;
-    QRect erase; // the box erased before a rename
-};
-constexpr std::array<NameSpot, kSeats> kNameSpots = {{
-    {{120, 465}, QRect(QPoint(120, 465), QPoint(182, 475))},
-    {{570, 325}, QRect(QPoint(570, 325), QPoint(632, 336))},
-    {{465, 10}, QRect(QPoint(465, 10), QPoint(527, 21))},
-    {{10, 115}, QRect(QPoint(10, 115), QPoint(72, 126))},
-}};
-
-// Boxes erased before the hands are shown face up: the human's hand, the top seat's backs and
-// the two columns of side strips, in this order.
-constexpr std::array<QRect, 4> kRevealErase = {
-    QRect(QPoint(190, 420), QPoint(445, 477)),
-    QRect(QPoint(190, 5), QPoint(455, 62)),
-    QRect(QPoint(5, 140), QPoint(35, 318)),
-    QRect(QPoint(605, 132), QPoint(635, 322)),
-};
+constexpr int kNameHeight = layout::kNameTextHeight;
 
 constexpr int kHandSlots = 5;
 constexpr int kShownPieces = 4;
-
-// Top-left corner of hand slot k (1 to 5) of a seat when the hands are shown face up.
-QPoint RevealPlace(int seat, int k) {
-    switch (seat) {
-    case 1:
-        return {190 + 51 * (k - 1), 420};
-    case 2:
-        return {582, 265 - 57 * (k - 1)}; // slot 1 at the bottom, growing upwards
-    case 3:
-        return {190 + 51 * (k - 1), 5};
-    default:
-        return {2, 140 + 57 * (k - 1)}; // slot 1 at the top, growing downwards
-    }
-}
 
 int DeviceCoord(int logical, qreal ratio) {
     return qRound(logical * ratio);
@@ -86,12 +52,8 @@ QRect Box(int x1, int y1, int x2, int y2) {
     return {QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))};
 }
 
-QImage LoadOpaque(const QString& path) {
-    QImage image(path);
-    if (image.isNull()) {
-        qWarning("table surface: artwork %s is missing", qPrintable(path));
-        return image;
-    }
+// The artwork as the cutting needs it: in plain device pixels, every pixel opaque.
+QImage Opaque(QImage image) {
     // The cells are cut and placed in device pixels; an @2x file would otherwise carry a ratio
     // of 2 into every copy.
     image.setDevicePixelRatio(1.0);
@@ -100,21 +62,34 @@ QImage LoadOpaque(const QString& path) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+QImage LoadOpaque(const QString& path) {
+    QImage image(path);
+    if (image.isNull()) {
+        qWarning("table surface: artwork %s is missing", qPrintable(path));
+        return image;
+    }
+    return Opaque(std::move(image));
+}
+
 } // namespace
 
 // The pictures of the table at the surface's device resolution, cut into the cells that are
 // painted, so a paint call is a plain copy of a whole image.
 class TableSurface::Artwork {
 public:
-    explicit Artwork(qreal ratio) {
+    // `sheet` and `strip` at 1x for a ratio of 1, at 2x for any ratio above; null: the shipped
+    // pictures.
+    Artwork(qreal ratio, QImage sheet, QImage strip) {
         // The 2x artwork serves every ratio above 1; the 1x artwork is used only where it maps
         // pixel for pixel.
         const bool dense = ratio > 1.0;
         const int sourceScale = dense ? 2 : 1;
-        const QImage sheet =
-            LoadOpaque(dense ? QStringLiteral(":/mahjong/pieces@2x.png") : ":/mahjong/pieces.png");
-        const QImage strip =
-            LoadOpaque(dense ? QStringLiteral(":/mahjong/strip@2x.png") : ":/mahjong/strip.png");
+        sheet = sheet.isNull() ? LoadOpaque(dense ? QStringLiteral(":/mahjong/pieces@2x.png")
+                                                  : ":/mahjong/pieces.png")
+                               : Opaque(std::move(sheet));
+        strip = strip.isNull() ? LoadOpaque(dense ? QStringLiteral(":/mahjong/strip@2x.png")
+                                                  : ":/mahjong/strip.png")
+                               : Opaque(std::move(strip));
 
         auto cut = [&](const QImage& from, const QRect& logical) {
             const QRect source(logical.topLeft() * sourceScale, logical.size() * sourceScale);
@@ -130,12 +105,12 @@ public:
         for (int row = 0; row < kSheetRows; ++row)
             for (int column = 0; column < kSheetColumns; ++column)
                 cells_[static_cast<std::size_t>(row * kSheetColumns + column)] =
-                    cut(sheet, QRect(QPoint(kCellPitchX * column, kCellPitchY * row),
-                                     TableSurface::kPieceSize));
+                    cut(sheet, QRect(piece_sheet::CellAt(column, row), piece_sheet::kCell));
         for (std::size_t i = 0; i < strips_.size(); ++i)
-            strips_[i] = cut(strip, QRect(QPoint(kStripX[i], 0), TableSurface::kStripSize));
+            strips_[i] = cut(strip, QRect(QPoint(kStripX[i], 0), strip_picture::kStrip));
         for (std::size_t i = 0; i < banners_.size(); ++i)
-            banners_[i] = cut(strip, QRect(QPoint(kBannerX[i], 0), TableSurface::kBannerSize));
+            banners_[i] =
+                cut(strip, QRect(QPoint(strip_picture::kBannerX[i], 0), strip_picture::kBanner));
     }
 
     // Cell (column, row) of the piece sheet.
@@ -229,8 +204,12 @@ private:
 };
 
 TableSurface::TableSurface(qreal devicePixelRatio, QObject* parent)
+    : TableSurface(devicePixelRatio, QImage(), QImage(), parent) {}
+
+TableSurface::TableSurface(qreal devicePixelRatio, QImage sheet, QImage strip, QObject* parent)
     : QObject(parent), image_(kSize * devicePixelRatio, QImage::Format_RGB32),
-      ratio_(devicePixelRatio), nameFont_(fonts::ming(9)) {
+      ratio_(devicePixelRatio), sheet_(std::move(sheet)), strip_(std::move(strip)),
+      nameFont_(fonts::ming(9)) {
     image_.setDevicePixelRatio(devicePixelRatio);
     image_.fill(TableColour);
 
@@ -240,7 +219,7 @@ TableSurface::TableSurface(qreal devicePixelRatio, QObject* parent)
 
 const TableSurface::Artwork& TableSurface::art() {
     if (!art_)
-        art_ = std::make_unique<const Artwork>(ratio_);
+        art_ = std::make_unique<const Artwork>(ratio_, sheet_, strip_);
     return *art_;
 }
 
@@ -281,6 +260,10 @@ void TableSurface::PaintTo(QPainter& painter, const QRect& logical) const {
 void TableSurface::Clear() {
     image_.fill(TableColour);
     emit changed();
+}
+
+void TableSurface::FillBox(const QRect& box, const QColor& colour) {
+    FillBox(box.left(), box.top(), box.right(), box.bottom(), colour);
 }
 
 void TableSurface::FillBox(int x1, int y1, int x2, int y2, const QColor& colour) {
@@ -329,7 +312,7 @@ void TableSurface::drawFace(Canvas& canvas, int x, int y, PieceCode num, Edge ed
         return;
     const bool black = num > kRedPawn;
     const int column = black ? num - kBlackGeneral : num - kRedGeneral;
-    const int firstRow = edge == Edge::Above ? 0 : 2;
+    const int firstRow = edge == Edge::Above ? 0 : piece_sheet::kEdgeBelowRow;
     canvas.masked(x, y, art().cell(kBackColumn, firstRow + 1),
                   art().cell(column, firstRow + black));
 }
@@ -345,7 +328,7 @@ void TableSurface::Draw(int x, int y, PieceCode num, Edge edge) {
 }
 
 void TableSurface::DrawBack(int x, int y, Edge edge) {
-    const int row = edge == Edge::Above ? 0 : 2;
+    const int row = edge == Edge::Above ? 0 : piece_sheet::kEdgeBelowRow;
     {
         Canvas canvas(image_);
         canvas.masked(x, y, art().cell(kBackColumn, row + 1), art().cell(kBackColumn, row));
@@ -375,13 +358,13 @@ void TableSurface::DrawBanner(int x, int y, Banner banner) {
 void TableSurface::RevealHands(const Players& players, int winner) {
     {
         Canvas canvas(image_);
-        for (const QRect& box : kRevealErase)
+        for (const QRect& box : layout::kRevealErase)
             canvas.fill(box, TableColour);
         for (int seat = 1; seat <= kSeats; ++seat) {
             const int shown = seat == winner ? kHandSlots : kShownPieces;
             const Hand& hand = players[seat].Hand;
             for (int k = 1; k <= shown; ++k) {
-                const QPoint at = RevealPlace(seat, k);
+                const QPoint at = layout::RevealPlace(seat, k);
                 drawFace(canvas, at.x(), at.y(), hand[static_cast<std::size_t>(k - 1)],
                          Edge::Below);
             }
@@ -437,10 +420,10 @@ void TableSurface::DrawShadowText(int x, int y, const std::string& name, const Q
 void TableSurface::RepaintNames(const Players& players) {
     {
         Canvas canvas(image_);
-        for (const NameSpot& spot : kNameSpots)
+        for (const layout::NameSpot& spot : layout::kNameSpots)
             canvas.fill(spot.erase, TableColour);
         for (int seat = 1; seat <= kSeats; ++seat) {
-            const QPoint at = kNameSpots[static_cast<std::size_t>(seat - 1)].at;
+            const QPoint at = NamePlace(seat);
             drawText(canvas, at.x(), at.y(), players[seat].Name, NameColour);
         }
     }
@@ -449,46 +432,50 @@ void TableSurface::RepaintNames(const Players& players) {
 
 void TableSurface::PaintOpeningTable(const Players& players) {
     // The discard area, and the human's hand, backs and strips as dealt.
-    constexpr int l = 186, t = 149, r = 446, b = 331;
-    constexpr int kStep = 51, kStripStep = 25;
+    const int l = layout::kCentre.left(), t = layout::kCentre.top();
+    const int r = layout::kCentre.right(), b = layout::kCentre.bottom();
+    constexpr int c = layout::kCornerReach;
 
     Clear();
     FillBox(l, t, r, b, CentreColour);
     // Round off the discard area's corners: two short lines and a point each.
-    Line(l, t, l + 4, t, TableColour);
-    Line(l, t, l, t + 4, TableColour);
+    Line(l, t, l + c, t, TableColour);
+    Line(l, t, l, t + c, TableColour);
     Point(l + 1, t + 1, TableColour);
-    Line(r - 4, t, r, t, TableColour);
-    Line(r, t, r, t + 4, TableColour);
+    Line(r - c, t, r, t, TableColour);
+    Line(r, t, r, t + c, TableColour);
     Point(r - 1, t + 1, TableColour);
-    Line(l, b - 4, l, b, TableColour);
-    Line(l, b, l + 4, b, TableColour);
+    Line(l, b - c, l, b, TableColour);
+    Line(l, b, l + c, b, TableColour);
     Point(l + 1, b - 1, TableColour);
-    Line(r - 4, b, r, b, TableColour);
-    Line(r, b - 4, r, b, TableColour);
+    Line(r - c, b, r, b, TableColour);
+    Line(r, b - c, r, b, TableColour);
     Point(r - 1, b - 1, TableColour);
 
     for (int seat = 1; seat <= kSeats; ++seat) {
         const QPoint at = NamePlace(seat);
         DrawShadowText(at.x(), at.y(), players[seat].Name, NameColour);
     }
-    for (int k = 0; k < 4; ++k) {
-        DrawBack(250 + kStep * k, 5, Edge::Above);
+    using layout::kPieceStep;
+    using layout::kStripStep;
+    for (int k = 0; k < layout::kHandPieces; ++k) {
+        DrawBack(layout::kTopBacks.x() + kPieceStep * k, layout::kTopBacks.y(), Edge::Above);
     }
-    for (int k = 0; k < 4; ++k) {
-        DrawStrip(10, 140 + kStripStep * k, 4);
+    for (int k = 0; k < layout::kHandPieces; ++k) {
+        DrawStrip(layout::kLeftStrips.x(), layout::kLeftStrips.y() + kStripStep * k, 4);
     }
-    for (int k = 0; k < 4; ++k) {
-        DrawStrip(605, 190 + kStripStep * k, 2);
+    for (int k = 0; k < layout::kHandPieces; ++k) {
+        DrawStrip(layout::kRightStrips.x(), layout::kRightStrips.y() + kStripStep * k, 2);
     }
     const Hand& hand = players[1].Hand;
-    for (int k = 0; k < 4; ++k) {
-        Draw(190 + kStep * k, 420, hand[static_cast<std::size_t>(k)], Edge::Above);
+    for (int k = 0; k < layout::kHandPieces; ++k) {
+        Draw(layout::kHand.x() + kPieceStep * k, layout::kHand.y(),
+             hand[static_cast<std::size_t>(k)], Edge::Above);
     }
 }
 
 QPoint TableSurface::NamePlace(int seat) {
     if (seat < 1 || seat > kSeats)
         return {};
-    return kNameSpots[static_cast<std::size_t>(seat - 1)].at;
+    return layout::kNameSpots[static_cast<std::size_t>(seat - 1)].at;
 }

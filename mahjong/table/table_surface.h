@@ -2,6 +2,7 @@
 
 #include "mahjong/rules/piece.h"
 #include "mahjong/rules/player.h"
+#include "mahjong/table/layout.h"
 
 #include <QColor>
 #include <QFont>
@@ -28,20 +29,23 @@ public:
     // resamples the 2x artwork (nearest pixel, the same for image and mask) to the device size
     // of each cell. The ratio is fixed for the surface's life.
     explicit TableSurface(qreal devicePixelRatio = 1.0, QObject* parent = nullptr);
+    // Painted from the given piece sheet and strip picture instead of the shipped ones: at 1x
+    // for a ratio of 1, at 2x for any ratio above (the artwork generator's preview).
+    TableSurface(qreal devicePixelRatio, QImage sheet, QImage strip, QObject* parent = nullptr);
     ~TableSurface() override;
 
-    static constexpr QSize kSize{637, 485};
-    static inline const QColor TableColour{111, 167, 95};
-    static inline const QColor CentreColour{103, 159, 87};
+    static constexpr QSize kSize = layout::kTableSize;
+    static inline const QColor TableColour{table_colours::kTable};
+    static inline const QColor CentreColour{table_colours::kCentre};
     static inline const QColor NameColour{240, 234, 221};
 
     // Sizes of the painted cells, in logical pixels.
-    static constexpr QSize kPieceSize{51, 57};
-    static constexpr QSize kStripSize{21, 48};
-    static constexpr QSize kBannerSize{127, 57};
+    static constexpr QSize kPieceSize = layout::kPieceSize;
+    static constexpr QSize kStripSize = layout::kStripSize;
+    static constexpr QSize kBannerSize = layout::kBannerSize;
     // The name field at a name's place: the smallest of the boxes erased before a rename. Text
     // and shadow are clipped to it, so a rename never leaves a trail of the old name.
-    static constexpr QSize kNameField{63, 11};
+    static constexpr QSize kNameField = layout::kNameField;
     // Units of the name field: an ASCII character takes one, any other character two.
     static constexpr int kNameUnits = 10;
 
@@ -61,6 +65,7 @@ public:
     void Clear();
     // Filled box from (x1, y1) to (x2, y2), both corners included, in either order.
     void FillBox(int x1, int y1, int x2, int y2, const QColor& colour);
+    void FillBox(const QRect& box, const QColor& colour);
     // A one-pixel line from (x1, y1) to (x2, y2), both ends included.
     void Line(int x1, int y1, int x2, int y2, const QColor& colour);
     void Point(int x, int y, const QColor& colour);
@@ -117,6 +122,9 @@ private:
     // the sheets and rendering text to measure it would otherwise hold back the window's first
     // appearance, and nothing needs them before the first deal.
     qreal ratio_;
+    // The artwork given at construction; null for the shipped pictures.
+    QImage sheet_;
+    QImage strip_;
     std::unique_ptr<const Artwork> art_;
     // The face of the names at device resolution.
     QFont nameFont_;

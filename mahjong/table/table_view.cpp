@@ -1,5 +1,7 @@
 #include "mahjong/table/table_view.h"
 
+#include "mahjong/table/layout.h"
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,7 +9,7 @@
 TableView::TableView(const TableSurface& surface, QWidget* parent)
     : QFrame(parent), surface_(surface) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(2);
+    setLineWidth(layout::kViewBorder);
     // The image covers the whole drawing area: nothing beneath it needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&surface_, &TableSurface::changed, this, qOverload<>(&QWidget::update));

@@ -1,3 +1,4 @@
+#include "mahjong/assets/artwork_geometry.h"
 #include "tools/artwork/artwork.h"
 #include "tools/artwork/disc.h"
 #include "tools/artwork/painting.h"
@@ -8,13 +9,13 @@
 namespace artwork {
 namespace {
 
-constexpr int kCellWidth = 51;
-constexpr int kCellHeight = 57;
-constexpr int kColumns = 8;
-constexpr int kRows = 4;
-const QColor kSeparator(149, 163, 225);
-const QColor kTable(111, 167, 95);
-const QColor kCentre(103, 159, 87);
+using piece_sheet::kColumns;
+using piece_sheet::kRows;
+constexpr int kCellWidth = piece_sheet::kCell.width();
+constexpr int kCellHeight = piece_sheet::kCell.height();
+const QColor kSeparator(piece_sheet::kSeparator);
+const QColor kTable(table_colours::kTable);
+const QColor kCentre(table_colours::kCentre);
 
 // The disc fills the cell but for a pixel of black on every side.
 const QRectF kDisc(1.0, 1.5, 49.0, 54.0);
@@ -90,21 +91,23 @@ void PaintBack(QPainter& painter, bool edgeBelow) {
 }
 
 void Place(QPainter& sheet, const QImage& cell, int column, int row, int scale) {
-    sheet.drawImage(QPoint(52 * column * scale, 58 * row * scale), cell);
+    sheet.drawImage(piece_sheet::CellAt(column, row) * scale, cell);
 }
 
 } // namespace
 
 QImage PieceSheet(int scale) {
-    const int width = kColumns * kCellWidth + kColumns - 1;
-    const int height = kRows * kCellHeight + kRows - 1;
+    const int width = piece_sheet::kSize.width();
+    const int height = piece_sheet::kSize.height();
     QImage sheet(width * scale, height * scale, QImage::Format_RGB32);
     sheet.fill(Qt::black);
     QPainter painter(&sheet);
     for (int c = 1; c < kColumns; ++c)
-        painter.fillRect((52 * c - 1) * scale, 0, scale, height * scale, kSeparator);
+        painter.fillRect((piece_sheet::CellAt(c, 0).x() - 1) * scale, 0, scale, height * scale,
+                         kSeparator);
     for (int r = 1; r < kRows; ++r)
-        painter.fillRect(0, (58 * r - 1) * scale, width * scale, scale, kSeparator);
+        painter.fillRect(0, (piece_sheet::CellAt(0, r).y() - 1) * scale, width * scale, scale,
+                         kSeparator);
 
     const QPainterPath shape = CellShape();
     const QSizeF size(kCellWidth, kCellHeight);
@@ -112,6 +115,7 @@ QImage PieceSheet(int scale) {
         // Rows 0 and 1 show the edge above the face (pieces held in a hand, lying on the table
         // cloth); rows 2 and 3 below it (discards lying in the centre).
         const bool edgeBelow = style == 1;
+        const int firstRow = edgeBelow ? piece_sheet::kEdgeBelowRow : 0;
         const QColor ground = edgeBelow ? kCentre : kTable;
         for (int i = 0; i < 7; ++i) {
             const MaskedCell red = RenderMasked(size, scale, shape, ground, [&](QPainter& p) {
@@ -120,13 +124,13 @@ QImage PieceSheet(int scale) {
             const MaskedCell black = RenderMasked(size, scale, shape, ground, [&](QPainter& p) {
                 PaintPiece(p, kBlack[i], false, edgeBelow);
             });
-            Place(painter, red.image, i, 2 * style, scale);
-            Place(painter, black.image, i, 2 * style + 1, scale);
+            Place(painter, red.image, i, firstRow, scale);
+            Place(painter, black.image, i, firstRow + 1, scale);
         }
         const MaskedCell back =
             RenderMasked(size, scale, shape, ground, [&](QPainter& p) { PaintBack(p, edgeBelow); });
-        Place(painter, back.image, 7, 2 * style, scale);
-        Place(painter, back.mask, 7, 2 * style + 1, scale);
+        Place(painter, back.image, piece_sheet::kBackColumn, firstRow, scale);
+        Place(painter, back.mask, piece_sheet::kBackColumn, firstRow + 1, scale);
     }
     return sheet;
 }

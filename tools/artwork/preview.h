@@ -4,8 +4,8 @@
 
 namespace artwork {
 
-// A table laid out as in a round, painted from `sheet` and `strip` (drawn at `scale`) with the
-// same masked painting the game uses, so a change to the artwork can be judged in place.
+// A table laid out as in a round, painted from `sheet` and `strip` (drawn at `scale`) by the
+// game's own table surface, so a change to the artwork can be judged in place.
 QImage TablePreview(const QImage& sheet, const QImage& strip, int scale);
 
 } // namespace artwork

@@ -1,3 +1,4 @@
+#include "mahjong/assets/artwork_geometry.h"
 #include "tools/artwork/artwork.h"
 #include "tools/artwork/painting.h"
 
@@ -9,11 +10,11 @@
 namespace artwork {
 namespace {
 
-const QColor kTable(111, 167, 95);
-constexpr int kStripWidth = 21;
-constexpr int kStripHeight = 48;
-constexpr int kBannerWidth = 127;
-constexpr int kBannerHeight = 57;
+const QColor kTable(table_colours::kTable);
+constexpr int kStripWidth = strip_picture::kStrip.width();
+constexpr int kStripHeight = strip_picture::kStrip.height();
+constexpr int kBannerWidth = strip_picture::kBanner.width();
+constexpr int kBannerHeight = strip_picture::kBanner.height();
 
 // A piece standing on its edge, seen from the side: the face is a narrow upright ellipse, the
 // band of the edge runs behind it to the outline of the back. Left and right ellipses are
@@ -107,33 +108,30 @@ void PaintBanner(QPainter& painter, const Banner& banner, qreal left) {
 } // namespace
 
 QImage StripPicture(int scale) {
-    QImage picture(581 * scale, 58 * scale, QImage::Format_RGB32);
+    QImage picture(strip_picture::kSize * scale, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter;
     BeginScaled(painter, picture, scale);
     painter.setRenderHint(QPainter::Antialiasing, false);
     // The columns between the strips and the mask; white below them.
-    painter.fillRect(QRect(0, 0, 66, kStripHeight), kTable);
+    painter.fillRect(QRect(0, 0, strip_picture::kBannerX[0], kStripHeight), kTable);
     painter.setRenderHint(QPainter::Antialiasing, true);
 
     const MaskedCell strip = RenderMasked(QSizeF(kStripWidth, kStripHeight), scale, StripShape(),
                                           kTable, PaintStrip, true);
     painter.save();
     painter.resetTransform();
-    painter.drawImage(0, 0, strip.image);
-    painter.drawImage(22 * scale, 0, strip.image.mirrored(true, false));
-    painter.drawImage(44 * scale, 0, strip.mask);
+    painter.drawImage(strip_picture::kLeftStripX * scale, 0, strip.image);
+    painter.drawImage(strip_picture::kRightStripX * scale, 0, strip.image.mirrored(true, false));
+    painter.drawImage(strip_picture::kStripMaskX * scale, 0, strip.mask);
     painter.restore();
 
     const Banner banners[] = {{QStringLiteral("放槍"), QColor(228, 166, 139)},
                               {QStringLiteral("胡"), QColor(233, 244, 123)},
                               {QStringLiteral("自摸"), QColor(0, 196, 196)},
                               {QStringLiteral("流局"), QColor(193, 185, 255)}};
-    qreal left = 66;
-    for (const Banner& banner : banners) {
-        PaintBanner(painter, banner, left);
-        left += kBannerWidth + 2;
-    }
+    for (std::size_t i = 0; i < std::size(banners); ++i)
+        PaintBanner(painter, banners[i], strip_picture::kBannerX[i]);
     return picture;
 }
 

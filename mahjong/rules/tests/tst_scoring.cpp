@@ -18,7 +18,7 @@ int TotalScore(const Players& p) {
 }
 
 TEST(Players, StartWithTheDefaults) {
-    const Players p;
+    const Players p({{{394, 420, 255, 345}, {0, 0, 450, 210}, {190, 5, 255, 80}, {0, 0, 56, 210}}});
     struct Expected {
         int drawX, drawY, bannerX, bannerY;
         const char* name;

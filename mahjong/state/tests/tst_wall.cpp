@@ -132,6 +132,23 @@ TEST(Deal, GivesFourSortedPiecesEachFromTheFirstSixteenPositions) {
     EXPECT_EQ(game.DiscardY, 152);
 }
 
+TEST(Seats, StartAtTheirPlacesOnTheTable) {
+    const GameState game(RandomStream(0));
+    struct Expected {
+        int drawX, drawY, bannerX, bannerY;
+    };
+    const Expected expected[] = {
+        {394, 420, 255, 345}, {0, 0, 450, 210}, {190, 5, 255, 80}, {0, 0, 56, 210}};
+    for (int s = 1; s <= kSeats; ++s) {
+        const Expected& e = expected[s - 1];
+        const PlayerRecord& p = game.players[s];
+        EXPECT_EQ(p.DrawX, e.drawX) << "seat " << s;
+        EXPECT_EQ(p.DrawY, e.drawY) << "seat " << s;
+        EXPECT_EQ(p.BannerX, e.bannerX) << "seat " << s;
+        EXPECT_EQ(p.BannerY, e.bannerY) << "seat " << s;
+    }
+}
+
 TEST(Deal, SixteenDealtAndFifteenDrawnThenTheWallIsEmpty) {
     GameState game(RandomStream(12));
     game.DealHands();
