@@ -16,6 +16,6 @@ public:
     static constexpr int kClientHeight = 522;
 
 private:
-    QLabel* Label1 = nullptr;
-    QPushButton* Command1 = nullptr;
+    QLabel* rulesLabel_ = nullptr;      // Label1
+    QPushButton* quitButton_ = nullptr; // Command1
 };

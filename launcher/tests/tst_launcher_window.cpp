@@ -50,8 +50,8 @@ private slots:
 
     void captionAndClientArea();
     void backgroundShowsAroundAndInsideTheFrame();
-    void controls_data();
-    void controls();
+    void figures_data();
+    void figures();
     void textsFitTheirControls();
     void tabOrderRunsThroughTheButtons();
     void programButtonStartsFromOwnFolder_data();
@@ -118,44 +118,57 @@ void TestLauncherWindow::backgroundShowsAroundAndInsideTheFrame() {
     QVERIFY(PixelAt(image, {200, 8 + 263}) != kBackground);
 }
 
-void TestLauncherWindow::controls_data() {
+void TestLauncherWindow::figures_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<QColor>("background");
 
-    // Points at 96 dots per inch: 14.25 pt = 19 px, 15.75 pt = 21 px, 18 pt = 24 px.
-    QTest::newRow("Command2") << "Command2" << QRect(400, 24, 97, 49) << "象棋" << 21;
-    QTest::newRow("Command3") << "Command3" << QRect(400, 80, 97, 41) << "象棋Lorvex" << 19;
-    QTest::newRow("Command1") << "Command1" << QRect(400, 160, 97, 49) << "猜拳" << 21;
-    QTest::newRow("Command4") << "Command4" << QRect(392, 288, 121, 33) << "離開" << 21;
-    QTest::newRow("Frame1") << "Frame1" << QRect(16, 8, 369, 265) << "Velmora" << 24;
-    QTest::newRow("Label1") << "Label1" << QRect(8, 40, 73, 25) << "" << 21;
-    QTest::newRow("Label2") << "Label2" << QRect(136, 40, 73, 25) << "" << 21;
-    QTest::newRow("Label3") << "Label3" << QRect(264, 40, 81, 25) << "" << 21;
-    QTest::newRow("Label4") << "Label4" << QRect(8, 96, 73, 33) << "" << 21;
-    QTest::newRow("Label6") << "Label6" << QRect(136, 96, 73, 25) << "" << 21;
-    QTest::newRow("Label7") << "Label7" << QRect(264, 96, 73, 25) << "" << 21;
-    QTest::newRow("Label5") << "Label5" << QRect(8, 144, 81, 25) << "" << 21;
-    QTest::newRow("Label8") << "Label8" << QRect(48, 200, 209, 25) << "指導老師:" << 24;
+    // The window's client area, then every control, as literal numbers. Points at 96 dots per
+    // inch: 14.25 pt = 19 px, 15.75 pt = 21 px, 18 pt = 24 px. Buttons keep the platform's face.
+    const QColor green(192, 255, 192);
+    const QColor none;
+    // clang-format off
+    QTest::newRow("Form1") << "Form1" << QRect(0, 0, 524, 330) << "遊戲小品-Velmora" << 0 << green;
+    QTest::newRow("Command2") << "Command2" << QRect(400, 24, 97, 49) << "象棋" << 21 << none;
+    QTest::newRow("Command3") << "Command3" << QRect(400, 80, 97, 41) << "象棋Lorvex" << 19 << none;
+    QTest::newRow("Command1") << "Command1" << QRect(400, 160, 97, 49) << "猜拳" << 21 << none;
+    QTest::newRow("Command4") << "Command4" << QRect(392, 288, 121, 33) << "離開" << 21 << none;
+    QTest::newRow("Frame1") << "Frame1" << QRect(16, 8, 369, 265) << "Velmora" << 24 << green;
+    QTest::newRow("Label1") << "Label1" << QRect(8, 40, 73, 25) << "" << 21 << green;
+    QTest::newRow("Label2") << "Label2" << QRect(136, 40, 73, 25) << "" << 21 << green;
+    QTest::newRow("Label3") << "Label3" << QRect(264, 40, 81, 25) << "" << 21 << green;
+    QTest::newRow("Label4") << "Label4" << QRect(8, 96, 73, 33) << "" << 21 << green;
+    QTest::newRow("Label6") << "Label6" << QRect(136, 96, 73, 25) << "" << 21 << green;
+    QTest::newRow("Label7") << "Label7" << QRect(264, 96, 73, 25) << "" << 21 << green;
+    QTest::newRow("Label5") << "Label5" << QRect(8, 144, 81, 25) << "" << 21 << green;
+    QTest::newRow("Label8") << "Label8" << QRect(48, 200, 209, 25) << "指導老師:" << 24 << green;
+    // clang-format on
 }
 
-void TestLauncherWindow::controls() {
+void TestLauncherWindow::figures() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
     QFETCH(int, pixelSize);
+    QFETCH(QColor, background);
 
-    QWidget* control = Child<QWidget>(name.toLatin1().constData());
-    QCOMPARE(control->geometry(), geometry);
-    if (name.startsWith(QLatin1String("Label"))) {
+    const bool isWindow = name == QLatin1String("Form1");
+    const bool isLabel = name.startsWith(QLatin1String("Label"));
+    QWidget* control = isWindow ? window_.get() : Child<QWidget>(name.toLatin1().constData());
+    QCOMPARE(control->objectName(), name);
+    QCOMPARE(isWindow ? control->rect() : control->geometry(), geometry);
+    if (isLabel) {
         QCOMPARE(control->parentWidget(), Child<QWidget>("Frame1"));
-    } else {
+    } else if (!isWindow) {
         QCOMPARE(control->parentWidget(), window_.get());
     }
 
     QString shown;
-    if (auto* button = qobject_cast<QPushButton*>(control)) {
+    if (isWindow) {
+        shown = control->windowTitle();
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
         shown = button->text();
     } else if (auto* frame = qobject_cast<EtchedFrame*>(control)) {
         shown = frame->Title();
@@ -172,9 +185,26 @@ void TestLauncherWindow::controls() {
         QCOMPARE(shown, text);
     }
 
-    const QFontInfo font(control->font());
-    QCOMPARE(font.pixelSize(), pixelSize);
-    QVERIFY2(font.family().contains(QLatin1String("Kai")), qPrintable(font.family()));
+    if (pixelSize != 0) {
+        const QFontInfo font(control->font());
+        QCOMPARE(font.pixelSize(), pixelSize);
+        QVERIFY2(font.family().contains(QLatin1String("Kai")), qPrintable(font.family()));
+    }
+
+    if (background.isValid()) {
+        QCOMPARE(control->palette().color(control->backgroundRole()), background);
+        // And painted so: a pixel inside the control that no text or edge covers (the window's
+        // top left; the frame's empty lower right; a label's lower right, its text being short).
+        QPoint sample;
+        if (isWindow) {
+            sample = {4, 4};
+        } else if (isLabel) {
+            sample = QPoint(16, 8) + geometry.bottomRight() - QPoint(2, 2);
+        } else {
+            sample = geometry.topLeft() + QPoint(300, 230);
+        }
+        QCOMPARE(PixelAt(Grab(*window_), sample), background);
+    }
 }
 
 void TestLauncherWindow::textsFitTheirControls() {
@@ -202,6 +232,11 @@ void TestLauncherWindow::tabOrderRunsThroughTheButtons() {
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), Child<QWidget>(order[i]));
+    }
+    // Shift+Tab walks the same way back.
+    for (std::size_t i = std::size(order) - 1; i > 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), Child<QWidget>(order[i - 1]));
     }
 }
 

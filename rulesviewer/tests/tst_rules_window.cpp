@@ -64,7 +64,9 @@ private slots:
     void cleanup() { window_.reset(); }
 
     void captionAndClientArea();
-    void labelFillsTheClientArea();
+    void figures_data();
+    void figures();
+    void labelShowsPlainTextWrappedFromTheTopLeft();
     void textIsExact();
     void textLines_data();
     void textLines();
@@ -89,23 +91,65 @@ void TestRulesWindow::captionAndClientArea() {
     QVERIFY(window_->minimumSize() != window_->maximumSize());
 }
 
-void TestRulesWindow::labelFillsTheClientArea() {
+void TestRulesWindow::figures_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QList<QPoint>>("samples");
+
+    // The client area and the two controls as literal numbers; 15.75 pt is 21 px at 96 dots per
+    // inch. The button keeps the platform's face and font. The label's colour is sampled right of
+    // the short first line and along the bottom edge left of and right of the button.
+    const QColor cyan(192, 255, 255);
+    const QList<QPoint> inLabel = {{650, 4}, {300, 518}, {4, 518}, {671, 518}, {671, 4}};
+    // clang-format off
+    QTest::newRow("Form1") << "Form1" << QRect(0, 0, 672, 522) << "Lorvex" << 0 << QColor() << QList<QPoint>();
+    QTest::newRow("Label1") << "Label1" << QRect(0, 0, 673, 521) << "" << 21 << cyan << inLabel;
+    QTest::newRow("Command1") << "Command1" << QRect(560, 464, 97, 41) << "結束離開" << 0 << QColor() << QList<QPoint>();
+    // clang-format on
+}
+
+void TestRulesWindow::figures() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+    QFETCH(QColor, background);
+    QFETCH(QList<QPoint>, samples);
+
+    const bool isWindow = name == QLatin1String("Form1");
+    QWidget* control =
+        isWindow ? window_.get() : window_->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(control);
+    QCOMPARE(control->objectName(), name);
+    QCOMPARE(isWindow ? control->rect() : control->geometry(), geometry);
+    if (isWindow) {
+        QCOMPARE(control->windowTitle(), text);
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QCOMPARE(button->text(), text);
+    }
+    if (pixelSize != 0) {
+        const QFontInfo font(control->font());
+        QCOMPARE(font.pixelSize(), pixelSize);
+        QVERIFY2(font.family().contains(QLatin1String("Kai")), qPrintable(font.family()));
+    }
+    if (background.isValid()) {
+        QCOMPARE(control->palette().color(control->backgroundRole()), background);
+        const QImage image = window_->grab().toImage();
+        for (QPoint point : samples) {
+            QCOMPARE(PixelAt(image, point), background);
+        }
+    }
+}
+
+void TestRulesWindow::labelShowsPlainTextWrappedFromTheTopLeft() {
     QLabel* label = Label();
     QVERIFY(label);
-    QCOMPARE(label->geometry(), QRect(0, 0, 673, 521));
     QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
     QVERIFY(label->wordWrap());
     QCOMPARE(label->textFormat(), Qt::PlainText);
-
-    const QFontInfo font(label->font());
-    QCOMPARE(font.pixelSize(), 21); // 15.75 pt at 96 dots per inch
-    QVERIFY2(font.family().contains(QLatin1String("Kai")), qPrintable(font.family()));
-
-    const QImage image = window_->grab().toImage();
-    // Right of the short first line, and along the bottom edge left of the button.
-    for (QPoint point : {QPoint(650, 4), QPoint(300, 518), QPoint(4, 518), QPoint(671, 518)}) {
-        QCOMPARE(PixelAt(image, point), kTextBackground);
-    }
 }
 
 void TestRulesWindow::textIsExact() {
@@ -176,22 +220,32 @@ void TestRulesWindow::buttonLiesOverTheText() {
 }
 
 void TestRulesWindow::buttonEndsTheProgram_data() {
-    QTest::addColumn<bool>("keyboard");
-    QTest::newRow("click") << false;
-    QTest::newRow("Enter") << true;
+    // The key pressed on the focused button; none for a mouse click.
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("click") << Qt::Key_unknown;
+    QTest::newRow("Enter") << Qt::Key_Return;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter;
+    QTest::newRow("Space") << Qt::Key_Space;
 }
 
 void TestRulesWindow::buttonEndsTheProgram() {
-    QFETCH(bool, keyboard);
+    QFETCH(Qt::Key, key);
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    // The button is where the keyboard is from the start, and Tab keeps it there: the text takes
+    // no focus.
+    QCOMPARE(QApplication::focusWidget(), Button());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Button());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), Button());
 
     // The program's own event loop runs and must end by itself on the button.
     bool gaveUp = false;
-    QTimer::singleShot(0, this, [this, keyboard] {
-        if (keyboard) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTimer::singleShot(0, this, [this, key] {
+        if (key != Qt::Key_unknown) {
+            QTest::keyClick(QApplication::focusWidget(), key);
         } else {
             QTest::mouseClick(Button(), Qt::LeftButton);
         }
