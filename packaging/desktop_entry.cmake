@@ -26,11 +26,14 @@ function(velmora_desktop_exec_arg out path)
     set(${out} "${arg}" PARENT_SCOPE)
 endfunction()
 
-# Fills `template` (@VELMORA_EXEC@, @VELMORA_TRYEXEC@) for the program at `program` and installs
-# the result as `destination`; both are absolute paths under the install prefix.
+# Fills `template` (@VELMORA_EXEC@, @VELMORA_TRYEXEC@, @VELMORA_PATH@) for the program at
+# `program` and installs the result as `destination`; both are absolute paths under the install
+# prefix. The program starts in its own folder, where its help page lies.
 function(velmora_install_desktop_entry template destination program)
     velmora_desktop_exec_arg(VELMORA_EXEC "${program}")
     _velmora_desktop_string(VELMORA_TRYEXEC "${program}")
+    get_filename_component(folder "${program}" DIRECTORY)
+    _velmora_desktop_string(VELMORA_PATH "${folder}")
     file(READ "${template}" text)
     string(CONFIGURE "${text}" text @ONLY)
 

@@ -8,7 +8,8 @@ MainCommands::MainCommands(QWidget& mainWindow, GameState& state, TableSurface& 
                            std::function<void()> dealRound, Seams seams, QObject* parent)
     : QObject(parent), mainWindow_(mainWindow), state_(state), surface_(surface),
       dealRound_(std::move(dealRound)), endProgram_(std::move(seams.endProgram)),
-      host_(&mainWindow), help_(host_, std::move(seams.openUrl), &mainWindow) {
+      host_(&mainWindow),
+      help_(host_, std::move(seams.openUrl), &mainWindow, std::move(seams.helpFolder)) {
     if (!endProgram_) {
         // Not quit(): that first asks every window to close, and the main window refuses.
         endProgram_ = [] { QCoreApplication::exit(0); };

@@ -27,6 +27,9 @@ public:
     struct Seams {
         // Shows the help page; the desktop's viewer when empty.
         HelpOpener::UrlOpener openUrl;
+        // The folder looked in for the help page after the working directory; the program's
+        // own when empty.
+        QString helpFolder;
         // Ends the program; leaving the event loop with exit code 0 when empty.
         std::function<void()> endProgram;
     };
@@ -58,6 +61,8 @@ public:
     QuitForm* quitWindow() const { return open(quitForm_); }
     AboutForm* about() const { return open(aboutForm_); }
     QMessageBox* helpMessage() const { return help_.message(); }
+    // The game's own window showing the help page, or null.
+    QTextBrowser* helpWindow() const { return help_.pageWindow(); }
 
 private:
     template <typename Dialog> Dialog* open(const QPointer<Dialog>& dialog) const {

@@ -2,6 +2,7 @@
 
 #include "common/app_icon.h"
 #include "common/fonts.h"
+#include "mahjong/dialogs/dialog_look.h"
 #include "mahjong/table/layout.h"
 #include "mahjong/table/table_view.h"
 
@@ -97,11 +98,7 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        // The frame is not known before the window manager has framed the window; centring the
-        // window itself is off by no more than the title bar.
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    dialog_look::CentreOnScreen(this);
 }
 
 MainForm::~MainForm() = default;

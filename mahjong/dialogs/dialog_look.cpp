@@ -1,10 +1,14 @@
 #include "mahjong/dialogs/dialog_look.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace dialog_look {
 
@@ -21,10 +25,80 @@ void PaintButton(QAbstractButton* button, const QColor& face) {
     button->setPalette(palette);
 }
 
+namespace {
+
+// The frame's top-left corner that centres a frame of `size` in `area`, kept inside it.
+QPoint CentredCorner(const QRect& area, const QSize& size) {
+    return QPoint(area.left() + std::max(0, (area.width() - size.width()) / 2),
+                  area.top() + std::max(0, (area.height() - size.height()) / 2));
+}
+
+// Centres the window again once the window manager has framed it, which happens after it is
+// first shown; then leaves it where the user puts it.
+class Recentre : public QObject {
+public:
+    static inline const QString kName = QStringLiteral("dialog_look_recentre");
+
+    Recentre(QWidget* window, QScreen* screen) : QObject(window), window_(window), screen_(screen) {
+        setObjectName(kName);
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_) {
+            if (event->type() == QEvent::Hide) {
+                deleteLater();
+            } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                       event->type() == QEvent::Show) {
+                const QSize frame = window_->frameGeometry().size();
+                if (frame != window_->size()) {
+                    if (screen_) {
+                        const QPoint corner = CentredCorner(screen_->availableGeometry(), frame);
+                        if (window_->pos() != corner) {
+                            window_->move(corner);
+                        }
+                    }
+                    window_->removeEventFilter(this);
+                    deleteLater();
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+    QPointer<QScreen> screen_;
+};
+
+} // namespace
+
 void CentreOnScreen(QWidget* window) {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    CentreOn(window, nullptr);
+}
+
+void CentreOn(QWidget* window, const QWidget* owner) {
+    QScreen* screen = owner && owner->screen() ? owner->screen() : window->screen();
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (!screen) {
+        return;
+    }
+    if (!window->isVisible() && window->screen() != screen) {
+        window->setScreen(screen);
+    }
+    // move() places the frame. Until the window is framed, its frame is the size of the
+    // owner's frame around it.
+    QSize frame = window->frameGeometry().size();
+    if (frame == window->size() && owner && owner->isVisible()) {
+        frame += owner->frameGeometry().size() - owner->size();
+    }
+    window->move(CentredCorner(screen->availableGeometry(), frame));
+    if (!window->isVisible() && window->frameGeometry().size() == window->size()) {
+        QObject* pending = window->findChild<QObject*>(Recentre::kName, Qt::FindDirectChildrenOnly);
+        delete pending;
+        new Recentre(window, screen);
     }
 }
 
@@ -32,6 +106,7 @@ void KeepAbove(QWidget* dialog, QWidget* owner) {
     if (!owner) {
         return;
     }
+    CentreOn(dialog, owner);
     dialog->winId();
     owner->winId();
     if (QWindow* window = dialog->windowHandle()) {

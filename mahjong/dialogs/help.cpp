@@ -3,43 +3,215 @@
 #include "common/fonts.h"
 #include "mahjong/dialogs/dialog_look.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTextBrowser>
 
-HelpOpener::HelpOpener(DialogHost& host, UrlOpener opener, QWidget* owner, QObject* parent)
-    : QObject(parent), host_(host), opener_(std::move(opener)), owner_(owner) {
-    if (!opener_) {
-        opener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr QSize kWindowSize{760, 640};
+
+QString KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return QStringLiteral("資料夾");
+    }
+    if (S_ISFIFO(mode)) {
+        return QStringLiteral("具名管道");
+    }
+    if (S_ISSOCK(mode)) {
+        return QStringLiteral("通訊端");
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return QStringLiteral("裝置");
+    }
+    return QStringLiteral("特殊檔案");
+}
+
+HelpOpener::Problem ProblemOf(int error) {
+    return error == EACCES || error == EPERM ? HelpOpener::Problem::Unreadable
+                                             : HelpOpener::Problem::NotFound;
+}
+
+} // namespace
+
+HelpOpener::HelpOpener(DialogHost& host, UrlOpener opener, QWidget* owner, QString programFolder,
+                       QObject* parent)
+    : QObject(parent), host_(host), opener_(std::move(opener)), owner_(owner),
+      programFolder_(std::move(programFolder)) {
+    if (programFolder_.isEmpty()) {
+        programFolder_ = QCoreApplication::applicationDirPath();
     }
 }
 
 HelpOpener::~HelpOpener() {
     delete message_.data();
+    delete window_.data();
 }
 
-QString HelpOpener::PagePath() {
-    return QDir::current().absoluteFilePath(kFileName);
+QString HelpOpener::workingFolder() const {
+    // Empty when the working directory has been deleted; QDir::current() would then stand for
+    // "." and the page be looked for in the root folder.
+    return QDir::currentPath();
+}
+
+HelpOpener::Look HelpOpener::LookIn(const QString& folder) {
+    Look look;
+    struct stat info {};
+    if (folder.isEmpty()) {
+        look.problem = Problem::FolderGone;
+        return look;
+    }
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (::stat(folderName.constData(), &info) != 0) {
+        look.problem = errno == ENOENT ? Problem::FolderGone : ProblemOf(errno);
+        return look;
+    }
+    look.path = QDir(folder).absoluteFilePath(kFileName);
+    const QByteArray name = QFile::encodeName(look.path);
+    if (::lstat(name.constData(), &info) != 0) {
+        look.problem = ProblemOf(errno);
+        return look;
+    }
+    if (S_ISLNK(info.st_mode) && ::stat(name.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ELOOP) {
+            look.problem = Problem::DanglingLink;
+            look.detail = QFileInfo(look.path).symLinkTarget();
+        } else {
+            look.problem = ProblemOf(errno);
+        }
+        return look;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        look.problem = Problem::NotAFile;
+        look.detail = KindOf(info.st_mode);
+        return look;
+    }
+    // Opening shows whether the page can be read; a regular file never blocks here.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        look.problem = Problem::Unreadable;
+        return look;
+    }
+    ::close(fd);
+    look.problem = Problem::None;
+    return look;
+}
+
+QString HelpOpener::Sentence(const Look& look) {
+    switch (look.problem) {
+    case Problem::None:
+        return QStringLiteral("說明檔 %1 可以開啟。").arg(kFileName);
+    case Problem::FolderGone:
+        return QStringLiteral("這個資料夾已經不存在了。");
+    case Problem::NotFound:
+        return QStringLiteral("找不到說明檔 %1。").arg(kFileName);
+    case Problem::DanglingLink:
+        return QStringLiteral("說明檔 %1 是一個連結，但它指向的 %2 不存在。")
+            .arg(kFileName, QDir::toNativeSeparators(look.detail));
+    case Problem::NotAFile:
+        return QStringLiteral("說明檔 %1 不是檔案，而是一個%2。").arg(kFileName, look.detail);
+    case Problem::Unreadable:
+        return QStringLiteral("無法讀取說明檔 %1：沒有讀取的權限。").arg(kFileName);
+    }
+    return {};
 }
 
 bool HelpOpener::open() {
-    const QString path = PagePath();
-    if (!QFileInfo(path).isFile()) {
-        tell(QStringLiteral("找不到說明檔 %1。").arg(kFileName),
-             QStringLiteral("請把 %1 放在這個資料夾：\n%2")
-                 .arg(kFileName, QDir::toNativeSeparators(QDir::currentPath())));
-        return false;
+    const QString folders[] = {workingFolder(), programFolder_};
+    const QString places[] = {QStringLiteral("目前的資料夾"), QStringLiteral("程式的資料夾")};
+    Look looks[2];
+    for (int i = 0; i < 2; ++i) {
+        looks[i] = LookIn(folders[i]);
+        if (looks[i].problem == Problem::None) {
+            // The file name goes to the desktop as a URL; nothing is run through a shell.
+            const QUrl url = QUrl::fromLocalFile(looks[i].path);
+            const bool handed = opener_ ? opener_(url) : openWithDesktop(url);
+            if (!handed) {
+                showInWindow(looks[i].path);
+            }
+            return true;
+        }
     }
-    // The file name goes to the desktop as a URL; nothing is run through a shell.
-    if (!opener_(QUrl::fromLocalFile(path))) {
-        tell(QStringLiteral("無法開啟說明檔 %1。").arg(kFileName),
-             QStringLiteral("這台電腦沒有可以顯示網頁的程式：\n%1")
-                 .arg(QDir::toNativeSeparators(path)));
-        return false;
+    // The headline is the first finding that says more than "not there".
+    const Look& headline = looks[0].problem == Problem::NotFound ? looks[1] : looks[0];
+    QStringList detail;
+    for (int i = 0; i < 2; ++i) {
+        const QString folder = folders[i].isEmpty() ? QStringLiteral("（已刪除）")
+                                                    : QDir::toNativeSeparators(folders[i]);
+        detail << QStringLiteral("%1 %2：%3").arg(places[i], folder, Sentence(looks[i]));
     }
+    tell(Sentence(headline), detail.join(QLatin1Char('\n')));
+    return false;
+}
+
+QTextBrowser* HelpOpener::pageWindow() const {
+    return window_ && window_->isVisible() ? window_.data() : nullptr;
+}
+
+bool HelpOpener::openWithDesktop(const QUrl& url) {
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty()) {
+        return QDesktopServices::openUrl(url);
+    }
+    // xdg-open is run, not handed the URL through QDesktopServices, to learn whether a viewer
+    // took the page: it exits with an error when none could. It must not hold the game's
+    // output open.
+    auto* process = new QProcess(this);
+    process->setProgram(xdgOpen);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const QString path = url.toLocalFile();
+    connect(process, &QProcess::finished, this,
+            [this, process, path](int code, QProcess::ExitStatus status) {
+                if (status != QProcess::NormalExit || code != 0) {
+                    showInWindow(path);
+                }
+                process->deleteLater();
+            });
+    connect(process, &QProcess::errorOccurred, this,
+            [this, process, path](QProcess::ProcessError e) {
+                if (e == QProcess::FailedToStart) {
+                    showInWindow(path);
+                    process->deleteLater();
+                }
+            });
+    process->start();
     return true;
+}
+
+void HelpOpener::showInWindow(const QString& path) {
+    if (!window_) {
+        // A reading window, not a dialog: the game goes on while it is open, as with the
+        // desktop's viewer.
+        auto* browser = new QTextBrowser;
+        browser->setObjectName(QStringLiteral("HelpWindow"));
+        browser->setWindowTitle(QStringLiteral("象棋 說明"));
+        browser->setWindowIcon(owner_ ? owner_->windowIcon() : QIcon());
+        browser->setOpenExternalLinks(true);
+        browser->resize(kWindowSize);
+        window_ = browser;
+    }
+    window_->setSource(QUrl::fromLocalFile(path));
+    if (!window_->isVisible()) {
+        dialog_look::CentreOn(window_, owner_);
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
 }
 
 void HelpOpener::tell(const QString& text, const QString& detail) {
@@ -49,6 +221,9 @@ void HelpOpener::tell(const QString& text, const QString& detail) {
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("輔助說明"), text,
                                 QMessageBox::Ok);
     box->setObjectName(QStringLiteral("HelpMessage"));
+    // A message box is application modal by default: the main window's close box would do
+    // nothing while it shows. The host keeps the main window disabled instead.
+    box->setWindowModality(Qt::NonModal);
     box->setInformativeText(detail);
     box->setFont(fonts::ming(10));
     dialog_look::PaintBackground(box, dialog_look::kBackColour);

@@ -10,9 +10,13 @@
 
 #include <functional>
 
-// 輔助說明: opens the page help.htm of the working directory in the desktop's viewer for it. The
-// page does not come with the game, so when it is missing or nothing can show it, a message
-// names the file instead (opened through the host like every dialog, never waited on).
+class QTextBrowser;
+
+// 輔助說明: opens the page help.htm in the desktop's viewer for it, from the working directory,
+// or else from the program's own folder, where the game installs its page. When the desktop
+// cannot show it (no viewer: the opener fails or exits with an error), the page shows in a
+// window of the game's own. When neither folder holds a page that can be read, a message says
+// why (opened through the host like every dialog, never waited on).
 class HelpOpener : public QObject {
     Q_OBJECT
 
@@ -20,28 +24,60 @@ public:
     // Hands a URL to the desktop; false when it could not. Tests pass their own.
     using UrlOpener = std::function<bool(const QUrl&)>;
 
-    // Without an opener the page goes to QDesktopServices::openUrl. The message stays above
-    // `owner` (the main window) when one is given.
+    // Without an opener the page goes to xdg-open, or where there is none to
+    // QDesktopServices::openUrl. The message stays above `owner` (the main window) when one is
+    // given. `programFolder` is the second place to look; the running program's folder when
+    // empty.
     explicit HelpOpener(DialogHost& host, UrlOpener opener = {}, QWidget* owner = nullptr,
-                        QObject* parent = nullptr);
+                        QString programFolder = {}, QObject* parent = nullptr);
     ~HelpOpener() override;
 
     static inline const QString kFileName = QStringLiteral("help.htm");
 
-    // The page in the current working directory, as an absolute path.
-    static QString PagePath();
+    // What stands in the way of reading the page of one folder.
+    enum class Problem {
+        None,         // a page that can be read
+        FolderGone,   // the folder itself no longer exists (a deleted working directory)
+        NotFound,     // no help.htm there
+        DanglingLink, // help.htm is a link to nothing
+        NotAFile,     // help.htm is a folder, a FIFO, a device...
+        Unreadable,   // help.htm or its folder may not be read
+    };
+    struct Look {
+        Problem problem = Problem::NotFound;
+        // The absolute path of help.htm there (empty for a folder that is gone).
+        QString path;
+        // What the problem names: the missing target of a link, the kind of a non-file.
+        QString detail;
+    };
+    // Looks at help.htm in `folder` without opening anything that could block (a FIFO).
+    static Look LookIn(const QString& folder);
+    // The one sentence that says what `look` found.
+    static QString Sentence(const Look& look);
 
-    // True when the page went to the viewer; otherwise the message is shown.
+    // The folders looked in, in order: the working directory (empty when it was deleted) and
+    // the program's folder.
+    QString workingFolder() const;
+    QString programFolder() const { return programFolder_; }
+
+    // True when the page went to the viewer or to the game's own window; otherwise the message
+    // is shown.
     bool open();
 
-    // The message about a missing or unopenable page while it is open, else null.
+    // The message about an unusable page while it is open, else null.
     QMessageBox* message() const { return message_; }
+    // The game's own window showing the page, while it is open, else null.
+    QTextBrowser* pageWindow() const;
 
 private:
+    bool openWithDesktop(const QUrl& url);
+    void showInWindow(const QString& path);
     void tell(const QString& text, const QString& detail);
 
     DialogHost& host_;
     UrlOpener opener_;
     QPointer<QWidget> owner_;
+    QString programFolder_;
     QPointer<QMessageBox> message_;
+    QPointer<QTextBrowser> window_;
 };

@@ -41,10 +41,22 @@ LAUNCHER_ID=org.velmora.Portavo
 # shellcheck disable=SC2034  # used by the scripts that source this file
 LAUNCHER_CAPTION="遊戲小品-Velmora"
 
-# Every file and link an install under `prefix` (relative, e.g. usr) holds, one per line.
+HELP_PAGE=help.htm
+
+# The pictures (relative paths) that the help page `file` names, one per line.
+help_pictures() {
+    grep -o 'src="[^"]*"' "$1" | sed -e 's/^src="//' -e 's/"$//' | sort -u
+}
+
+# Every file and link an install under `prefix` (relative, e.g. usr) holds, one per line. The
+# help page's pictures are those the page `page` names.
 expected_files() {
-    local prefix=$1 entry program id size
+    local prefix=$1 page=$2 entry program id size picture
     echo "$prefix/bin/Portavo"
+    echo "$prefix/$PROGRAM_DIR/$HELP_PAGE"
+    while read -r picture; do
+        echo "$prefix/$PROGRAM_DIR/$picture"
+    done < <(help_pictures "$page")
     echo "$prefix/share/metainfo/$LAUNCHER_ID.metainfo.xml"
     for entry in "${PROGRAMS[@]}"; do
         program=${entry%%|*}
@@ -184,6 +196,10 @@ check_desktop_entry() {
     fi
     value=$(desktop_value "$file" TryExec) || fail "$id.desktop has no TryExec"
     [[ $(desktop_unescape "$value") == "$wanted" ]] || fail "$id.desktop: TryExec '$value' is not '$wanted'"
+    # Started in the program folder, where the help page is.
+    value=$(desktop_value "$file" Path) || fail "$id.desktop has no Path"
+    [[ $(desktop_unescape "$value") == "$prefix/$PROGRAM_DIR" ]] \
+        || fail "$id.desktop: Path '$value' is not '$prefix/$PROGRAM_DIR'"
 
     value=$(desktop_value "$file" Icon) || fail "$id.desktop has no Icon"
     [[ $value == "$id" ]] || fail "$id.desktop: Icon '$value', expected '$id'"
@@ -195,6 +211,22 @@ check_desktop_entry() {
             fail "icon $icon is not a ${size}x${size} PNG ($(png_size "$icon" || echo 'not a PNG'))"
         fi
     done
+}
+
+# Checks the help page of an install unpacked at `root` with prefix `prefix`: it lies beside
+# the programs, and every picture it names is a PNG there.
+check_help_page() {
+    local root=$1 prefix=$2 picture
+    local page="$root$prefix/$PROGRAM_DIR/$HELP_PAGE"
+    if [[ ! -f $page ]]; then
+        fail "$HELP_PAGE is not installed beside the programs"
+        return
+    fi
+    [[ -n $(help_pictures "$page") ]] || fail "$HELP_PAGE names no picture"
+    while read -r picture; do
+        png_size "$root$prefix/$PROGRAM_DIR/$picture" >/dev/null \
+            || fail "$HELP_PAGE names $picture, which is not an installed PNG"
+    done < <(help_pictures "$page")
 }
 
 # Checks the AppStream metadata of an install unpacked at `root` with prefix `prefix`.

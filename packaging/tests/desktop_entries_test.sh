@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a prefix whose name needs quoting in an Exec line, then checks every
-# desktop entry there: it validates, and its Exec and TryExec name the program installed beside
-# the launcher, its icons are there at every size.
+# desktop entry there: it validates, its Exec and TryExec name the program installed beside
+# the launcher, it starts the program in its folder, its icons are there at every size; and the
+# help page is there with every picture it names.
 # Usage: desktop_entries_test.sh CMAKE BUILD_DIR SCRATCH_DIR
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -20,4 +21,5 @@ fi
 for entry in "${PROGRAMS[@]}"; do
     check_desktop_entry "" "$prefix" "${entry%%|*}" "${entry##*|}"
 done
+check_help_page "" "$prefix"
 finish

@@ -77,13 +77,15 @@ while read -r mode owner _size _date _time path rest; do
     esac
     files+=("$path")
 done <<<"$listing"
-if ! report=$(diff <(expected_files ./usr | sort) <(printf '%s\n' "${files[@]}" | sort)); then
+# The package unpacked, for the help page's list of pictures and the checks below.
+root="$scratch/root"
+dpkg-deb -x "$deb" "$root"
+if ! report=$(diff <(expected_files ./usr "$root/usr/$PROGRAM_DIR/$HELP_PAGE" | sort) \
+    <(printf '%s\n' "${files[@]}" | sort)); then
     fail "the package holds other files than the layout ('<' missing, '>' unexpected):"$'\n'"$report"
 fi
 
 # --- Unpacked -------------------------------------------------------------------------------
-root="$scratch/root"
-dpkg-deb -x "$deb" "$root"
 for entry in "${PROGRAMS[@]}"; do
     program="$root/usr/$PROGRAM_DIR/${entry%%|*}"
     [[ $(head -c 4 "$program" 2>/dev/null | od -An -c | tr -d ' ') == 177ELF ]] \
@@ -93,6 +95,7 @@ done
 [[ $(readlink -f "$root/usr/bin/Portavo") == "$(readlink -f "$root/usr/$PROGRAM_DIR/Portavo")" ]] \
     || fail "usr/bin/Portavo does not lead to the launcher"
 check_metainfo "$root" /usr
+check_help_page "$root" /usr
 # The metadata together with the desktop entry and icons it refers to.
 if ! report=$(appstreamcli validate-tree --no-net --strict "$root" 2>&1); then
     fail "appstreamcli validate-tree: $report"

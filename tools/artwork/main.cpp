@@ -65,21 +65,31 @@ int main(int argc, char** argv) {
     using artwork::HandSign;
     const QImage sheet2x = artwork::PieceSheet(2);
     const QImage strip2x = artwork::StripPicture(2);
-    const bool ok = SaveBoth(root, "mahjong/assets/pieces", artwork::PieceSheet) &&
-                    SaveBoth(root, "mahjong/assets/strip", artwork::StripPicture) &&
-                    SaveBoth(root, "mahjong/assets/settings_title", artwork::SettingsTitle) &&
-                    SaveBoth(root, "handgame/assets/scissors",
-                             [](int s) { return artwork::MovePicture(HandSign::Scissors, s); }) &&
-                    SaveBoth(root, "handgame/assets/rock",
-                             [](int s) { return artwork::MovePicture(HandSign::Rock, s); }) &&
-                    SaveBoth(root, "handgame/assets/paper",
-                             [](int s) { return artwork::MovePicture(HandSign::Paper, s); }) &&
-                    SaveIcons(root, "mahjong/assets", artwork::MahjongIcon) &&
-                    SaveIcons(root, "handgame/assets", artwork::HandgameIcon) &&
-                    SaveIcons(root, "launcher/assets", artwork::LauncherIcon) &&
-                    SaveIcons(root, "rulesviewer/assets", artwork::RulesViewerIcon) &&
-                    // The pictures of the README show the sheets at twice their size.
-                    Save(root, "docs/images/pieces-sheet.png", sheet2x) &&
-                    Save(root, "docs/images/strip.png", strip2x);
+    const auto savePictures = [&root](const QString& folder,
+                                      const std::vector<artwork::NamedPicture>& pictures) {
+        for (const artwork::NamedPicture& p : pictures)
+            if (!Save(root, folder + QLatin1Char('/') + p.name + QStringLiteral(".png"), p.image))
+                return false;
+        return true;
+    };
+    const bool ok =
+        SaveBoth(root, "mahjong/assets/pieces", artwork::PieceSheet) &&
+        SaveBoth(root, "mahjong/assets/strip", artwork::StripPicture) &&
+        SaveBoth(root, "mahjong/assets/settings_title", artwork::SettingsTitle) &&
+        SaveBoth(root, "handgame/assets/scissors",
+                 [](int s) { return artwork::MovePicture(HandSign::Scissors, s); }) &&
+        SaveBoth(root, "handgame/assets/rock",
+                 [](int s) { return artwork::MovePicture(HandSign::Rock, s); }) &&
+        SaveBoth(root, "handgame/assets/paper",
+                 [](int s) { return artwork::MovePicture(HandSign::Paper, s); }) &&
+        SaveIcons(root, "mahjong/assets", artwork::MahjongIcon) &&
+        SaveIcons(root, "handgame/assets", artwork::HandgameIcon) &&
+        SaveIcons(root, "launcher/assets", artwork::LauncherIcon) &&
+        SaveIcons(root, "rulesviewer/assets", artwork::RulesViewerIcon) &&
+        // The pictures of the README show the sheets at twice their size.
+        Save(root, "docs/images/pieces-sheet.png", sheet2x) &&
+        Save(root, "docs/images/strip.png", strip2x) &&
+        savePictures("mahjong/help/help_images",
+                     artwork::HelpPictures(artwork::PieceSheet(1), artwork::StripPicture(1)));
     return ok ? 0 : 1;
 }

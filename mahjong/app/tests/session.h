@@ -4,6 +4,7 @@
 #include "mahjong/app/mainform.h"
 #include "mahjong/table/pacer.h"
 
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <cstdint>
@@ -23,10 +24,13 @@ struct Session {
             return helpOpens;
         };
         seams.endProgram = [this] { ++endRequests; };
+        // Not the test program's folder: a page there would change what 輔助說明 finds.
+        seams.helpFolder = programFolder.path();
         form = std::make_unique<MainForm>(RandomStream(seed), std::move(manual), std::move(seams));
         commands = &form->commands();
     }
 
+    QTemporaryDir programFolder;
     ManualPacer* pacer = nullptr;
     std::unique_ptr<MainForm> form;
     MainCommands* commands = nullptr;

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
 
@@ -56,6 +57,7 @@ private slots:
     void confirmingQuitEndsTheProgram();
     void renamingShowsOnTheTableAndInLaterLines();
     void helpPageGoesToTheDesktopAsAFileUrl();
+    void closeBoxWorksWhileTheHelpMessageIsUp();
     void settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable();
     void quitDeclinedWhileAnotherDialogIsOpenKeepsTheMainWindowDisabled();
     void everyDialogGoesWithTheMainWindow();
@@ -233,15 +235,34 @@ void TestMainCommands::helpPageGoesToTheDesktopAsAFileUrl() {
     QVERIFY(!s_->commands->helpMessage());
     QVERIFY(s_->form->isEnabled());
 
-    // A desktop without a viewer: the message names the page, and its button gives the table back.
+    // A desktop without a viewer: the page shows in the game's own window, and the game goes on.
     s_->helpOpens = false;
+    s_->form->help1Action()->trigger();
+    QVERIFY(!s_->commands->helpMessage());
+    QTextBrowser* window = s_->commands->helpWindow();
+    QVERIFY(window);
+    QCOMPARE(window->source(),
+             QUrl::fromLocalFile(QDir(dir_->path()).absoluteFilePath("help.htm")));
+    QVERIFY(!window->parentWidget());
+    QVERIFY(s_->form->isEnabled());
+    QCOMPARE(s_->form->dialogs().openCount(), 0);
+}
+
+void TestMainCommands::closeBoxWorksWhileTheHelpMessageIsUp() {
+    // No page anywhere: the message opens, and it holds up nothing.
     s_->form->help1Action()->trigger();
     QMessageBox* box = s_->commands->helpMessage();
     QVERIFY(box);
-    QVERIFY(box->text().contains(QStringLiteral("help.htm")));
-    QVERIFY(!s_->form->isEnabled());
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    QVERIFY(s_->form->isEnabled());
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QVERIFY(!QGuiApplication::modalWindow());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    QVERIFY(!s_->form->close());
+    QuitForm* quit = s_->commands->quitWindow();
+    QVERIFY(quit);
+    QVERIFY(quit->isVisible());
+    QVERIFY(s_->form->state().Quitting);
 }
 
 void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable() {

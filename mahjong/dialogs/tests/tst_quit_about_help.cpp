@@ -3,15 +3,21 @@
 #include "mahjong/dialogs/help.h"
 #include "mahjong/dialogs/quitform.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -67,9 +73,20 @@ private slots:
     void helpOpensThePageOfTheWorkingDirectory();
     void missingHelpPageIsReportedByName_data();
     void missingHelpPageIsReportedByName();
-    void unopenableHelpPageIsReportedByName();
+    void unopenableHelpPageShowsInTheGamesOwnWindow();
+    void helpLooksInTheProgramFolderAfterTheWorkingDirectory_data();
+    void helpLooksInTheProgramFolderAfterTheWorkingDirectory();
+    void helpMessageSaysWhatIsWrong_data();
+    void helpMessageSaysWhatIsWrong();
+    void helpMessageIsNotModal();
+    void openerExitingWithAnErrorShowsThePageInTheGamesOwnWindow_data();
+    void openerExitingWithAnErrorShowsThePageInTheGamesOwnWindow();
 
 private:
+    // A folder without a page, standing for the program's folder.
+    QString noPage() const { return noPage_->path(); }
+
+    std::unique_ptr<QTemporaryDir> noPage_;
     std::unique_ptr<QWidget> main_;
     std::unique_ptr<DialogHost> host_;
     std::vector<QPointer<QWidget>> made_;
@@ -77,6 +94,10 @@ private:
 };
 
 void TestQuitAboutHelp::init() {
+    noPage_ = std::make_unique<QTemporaryDir>();
+    // Reachable by the ordinary user some rows look as.
+    QFile::setPermissions(noPage(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ExeGroup | QFile::ExeOther);
     main_ = std::make_unique<QWidget>();
     host_ = std::make_unique<DialogHost>(main_.get());
     startDir_ = QDir::currentPath();
@@ -90,6 +111,7 @@ void TestQuitAboutHelp::cleanup() {
     host_.reset();
     main_.reset();
     QDir::setCurrent(startDir_);
+    noPage_.reset();
 }
 
 void TestQuitAboutHelp::quitAsksAndConfirmingAsksToEnd() {
@@ -206,10 +228,13 @@ void TestQuitAboutHelp::helpOpensThePageOfTheWorkingDirectory() {
     QVERIFY(QDir::setCurrent(dir));
 
     std::vector<QUrl> opened;
-    HelpOpener help(*host_, [&](const QUrl& url) {
-        opened.push_back(url);
-        return true;
-    });
+    HelpOpener help(
+        *host_,
+        [&](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        },
+        nullptr, noPage());
     QVERIFY(help.open());
     QCOMPARE(opened.size(), std::size_t(1));
     QVERIFY(opened[0].isLocalFile());
@@ -237,10 +262,13 @@ void TestQuitAboutHelp::missingHelpPageIsReportedByName() {
     QVERIFY(QDir::setCurrent(temp.path()));
 
     int calls = 0;
-    HelpOpener help(*host_, [&](const QUrl&) {
-        ++calls;
-        return true;
-    });
+    HelpOpener help(
+        *host_,
+        [&](const QUrl&) {
+            ++calls;
+            return true;
+        },
+        nullptr, noPage());
     // The message does not hold up the caller: open() has returned with it showing.
     QVERIFY(!help.open());
     QCOMPARE(calls, 0);
@@ -255,24 +283,291 @@ void TestQuitAboutHelp::missingHelpPageIsReportedByName() {
     QTRY_VERIFY(box.isNull());
 }
 
-void TestQuitAboutHelp::unopenableHelpPageIsReportedByName() {
+void TestQuitAboutHelp::unopenableHelpPageShowsInTheGamesOwnWindow() {
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    QFile page(QDir(temp.path()).filePath(QStringLiteral("help.htm")));
-    QVERIFY(page.open(QIODevice::WriteOnly));
-    page.close();
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_HELP_PAGE),
+                        QDir(temp.path()).filePath(QStringLiteral("help.htm"))));
     QVERIFY(QDir::setCurrent(temp.path()));
 
-    HelpOpener help(*host_, [](const QUrl&) { return false; });
-    QVERIFY(!help.open());
-    QPointer<QMessageBox> box = help.message();
-    QVERIFY(box);
-    QVERIFY(box->text().contains(QStringLiteral("help.htm")));
-    QVERIFY(!main_->isEnabled());
-    // Esc leaves the message as well.
-    QTest::keyClick(box, Qt::Key_Escape);
+    HelpOpener help(
+        *host_, [](const QUrl&) { return false; }, main_.get(), noPage());
+    QVERIFY(help.open());
+    QVERIFY(!help.message());
+    QTextBrowser* window = help.pageWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->documentTitle(), QStringLiteral("象棋麻將 說明"));
+    QVERIFY(window->toPlainText().contains(QStringLiteral("胡牌的規則")));
+    // A reading window, as the desktop's viewer would be: the game goes on beside it.
     QVERIFY(main_->isEnabled());
-    QTRY_VERIFY(box.isNull());
+    QCOMPARE(host_->openCount(), 0);
+
+    // Asking again shows the same window.
+    QVERIFY(help.open());
+    QCOMPARE(help.pageWindow(), window);
+}
+
+void TestQuitAboutHelp::helpLooksInTheProgramFolderAfterTheWorkingDirectory_data() {
+    QTest::addColumn<QString>("working");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("opens");
+    // What each folder holds: "page", "folder" (a folder named help.htm) or "" (nothing).
+    QTest::newRow("only the working directory") << "page"
+                                                << ""
+                                                << "working";
+    QTest::newRow("only the program folder") << ""
+                                             << "page"
+                                             << "program";
+    QTest::newRow("both: the working directory first") << "page"
+                                                       << "page"
+                                                       << "working";
+    QTest::newRow("a folder named help.htm, then the program's") << "folder"
+                                                                 << "page"
+                                                                 << "program";
+}
+
+void TestQuitAboutHelp::helpLooksInTheProgramFolderAfterTheWorkingDirectory() {
+    QFETCH(QString, working);
+    QFETCH(QString, program);
+    QFETCH(QString, opens);
+    QTemporaryDir workingDir;
+    QTemporaryDir programDir;
+    for (const auto& [what, dir] :
+         {std::pair{working, workingDir.path()}, std::pair{program, programDir.path()}}) {
+        const QString page = QDir(dir).filePath(QStringLiteral("help.htm"));
+        if (what == "page") {
+            QFile file(page);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (what == "folder") {
+            QVERIFY(QDir().mkdir(page));
+        }
+    }
+    QVERIFY(QDir::setCurrent(workingDir.path()));
+
+    std::vector<QUrl> opened;
+    HelpOpener help(
+        *host_,
+        [&](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        },
+        nullptr, programDir.path());
+    QVERIFY(help.open());
+    QCOMPARE(opened.size(), std::size_t(1));
+    const QString folder = opens == "working" ? workingDir.path() : programDir.path();
+    QCOMPARE(opened[0], QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("help.htm"))));
+    QVERIFY(!help.message());
+}
+
+namespace {
+
+// Makes help.htm (or the folder) unusable in one way, in the working directory `dir`.
+enum class Fault {
+    Missing,
+    Folder,
+    Fifo,
+    DanglingLink,
+    LinkLoop,
+    UnreadableFile,
+    UnreadableFolder,
+    DeletedFolder
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+void TestQuitAboutHelp::helpMessageSaysWhatIsWrong_data() {
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("sentencePattern");
+    struct Row {
+        const char* name;
+        Fault fault;
+        const char* sentence;
+    };
+    const Row rows[] = {
+        {.name = "missing", .fault = Fault::Missing, .sentence = "找不到說明檔 help.htm。"},
+        {.name = "a folder",
+         .fault = Fault::Folder,
+         .sentence = "說明檔 help.htm 不是檔案，而是一個資料夾。"},
+        {.name = "a FIFO",
+         .fault = Fault::Fifo,
+         .sentence = "說明檔 help.htm 不是檔案，而是一個具名管道。"},
+        {.name = "a dangling link",
+         .fault = Fault::DanglingLink,
+         .sentence = "說明檔 help.htm 是一個連結，但它指向的 %1/gone.htm 不存在。"},
+        {.name = "a link to itself",
+         .fault = Fault::LinkLoop,
+         .sentence = "說明檔 help.htm 是一個連結，但它指向的 %1/help.htm 不存在。"},
+        {.name = "an unreadable file",
+         .fault = Fault::UnreadableFile,
+         .sentence = "無法讀取說明檔 help.htm：沒有讀取的權限。"},
+        {.name = "in an unreadable folder",
+         .fault = Fault::UnreadableFolder,
+         .sentence = "無法讀取說明檔 help.htm：沒有讀取的權限。"},
+        {.name = "the working directory deleted",
+         .fault = Fault::DeletedFolder,
+         .sentence = "這個資料夾已經不存在了。"},
+    };
+    for (const Row& row : rows) {
+        QTest::newRow(row.name) << row.fault << QString::fromUtf8(row.sentence);
+    }
+}
+
+void TestQuitAboutHelp::helpMessageSaysWhatIsWrong() {
+    QFETCH(Fault, fault);
+    QFETCH(QString, sentencePattern);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    // Another user must reach the folder for the permission rows (the tests may run as root).
+    QVERIFY(QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner | QFile::ExeGroup |
+                                                   QFile::ExeOther));
+    QString working = temp.path();
+    const QByteArray page = QFile::encodeName(QDir(temp.path()).filePath("help.htm"));
+    switch (fault) {
+    case Fault::Missing:
+        break;
+    case Fault::Folder:
+        QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("help.htm")));
+        break;
+    case Fault::Fifo:
+        QCOMPARE(::mkfifo(page.constData(), 0644), 0);
+        break;
+    case Fault::DanglingLink:
+        QVERIFY(QFile::link(QDir(temp.path()).filePath("gone.htm"), page));
+        break;
+    case Fault::LinkLoop:
+        QVERIFY(QFile::link(page, page));
+        break;
+    case Fault::UnreadableFile: {
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(file.setPermissions({}));
+        break;
+    }
+    case Fault::UnreadableFolder: {
+        working = QDir(temp.path()).filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(working));
+        QFile file(QDir(working).filePath(QStringLiteral("help.htm")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        break;
+    }
+    case Fault::DeletedFolder:
+        working = QDir(temp.path()).filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkdir(working));
+        break;
+    }
+    // %1 stands for the folder.
+    const QString sentence = QString(sentencePattern).replace(QStringLiteral("%1"), temp.path());
+    QVERIFY(QDir::setCurrent(working));
+    if (fault == Fault::DeletedFolder) {
+        QVERIFY(QDir().rmdir(working));
+    }
+    if (fault == Fault::UnreadableFolder) {
+        // Locked behind the process, which still stands in it.
+        QVERIFY(QFile::setPermissions(working, {}));
+    }
+    const bool asOther =
+        (fault == Fault::UnreadableFile || fault == Fault::UnreadableFolder) && ::geteuid() == 0;
+
+    int calls = 0;
+    HelpOpener help(
+        *host_,
+        [&](const QUrl&) {
+            ++calls;
+            return true;
+        },
+        nullptr, noPage());
+    // Root reads everything: look as an ordinary user for the permission rows.
+    if (asOther) {
+        QCOMPARE(::seteuid(65534), 0);
+    }
+    const bool opened = help.open();
+    if (asOther) {
+        QCOMPARE(::seteuid(0), 0);
+    }
+    QDir::setCurrent(startDir_);
+    QVERIFY(!opened);
+    QCOMPARE(calls, 0);
+    QMessageBox* box = help.message();
+    QVERIFY(box);
+    QCOMPARE(box->text(), sentence);
+    // The details name both places, the program's folder last.
+    const QStringList details = box->informativeText().split(QLatin1Char('\n'));
+    QCOMPARE(details.size(), 2);
+    QVERIFY(details[0].startsWith(QStringLiteral("目前的資料夾")));
+    QVERIFY(details[0].endsWith(sentence));
+    QCOMPARE(details[1], QStringLiteral("程式的資料夾 %1：找不到說明檔 help.htm。")
+                             .arg(QDir::toNativeSeparators(noPage())));
+    if (fault == Fault::DeletedFolder) {
+        // No folder is named where there is none.
+        QVERIFY(details[0].startsWith(QStringLiteral("目前的資料夾 （已刪除）")));
+    }
+    if (fault == Fault::UnreadableFolder) {
+        QVERIFY(
+            QFile::setPermissions(working, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+}
+
+void TestQuitAboutHelp::helpMessageIsNotModal() {
+    QTemporaryDir temp;
+    QVERIFY(QDir::setCurrent(temp.path()));
+    HelpOpener help(
+        *host_, [](const QUrl&) { return true; }, main_.get(), noPage());
+    main_->show();
+    QVERIFY(!help.open());
+    QMessageBox* box = help.message();
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QVERIFY(!box->isModal());
+    QVERIFY(!QGuiApplication::modalWindow());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestQuitAboutHelp::openerExitingWithAnErrorShowsThePageInTheGamesOwnWindow_data() {
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("ownWindow");
+    QTest::newRow("the viewer took it") << 0 << false;
+    QTest::newRow("no viewer (xdg-open exits 3)") << 3 << true;
+}
+
+void TestQuitAboutHelp::openerExitingWithAnErrorShowsThePageInTheGamesOwnWindow() {
+    QFETCH(int, exitCode);
+    QFETCH(bool, ownWindow);
+    // A stand-in for xdg-open on the PATH, which says what it was given and exits as told.
+    QTemporaryDir bin;
+    const QString asked = QDir(bin.path()).filePath(QStringLiteral("asked"));
+    QFile script(QDir(bin.path()).filePath(QStringLiteral("xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                     .arg(asked)
+                     .arg(exitCode)
+                     .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+
+    QTemporaryDir temp;
+    const QString page = QDir(temp.path()).filePath(QStringLiteral("help.htm"));
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_HELP_PAGE), page));
+    QVERIFY(QDir::setCurrent(temp.path()));
+    HelpOpener help(*host_, {}, main_.get(), noPage());
+    QVERIFY(help.open());
+    qputenv("PATH", path);
+    // The opener is not waited for; its end is seen by the event loop.
+    QTRY_VERIFY(help.findChildren<QProcess*>().isEmpty());
+    QFile told(asked);
+    QVERIFY(told.open(QIODevice::ReadOnly));
+    QCOMPARE(QUrl(QString::fromUtf8(told.readAll())), QUrl::fromLocalFile(page));
+    QCOMPARE(help.pageWindow() != nullptr, ownWindow);
+    QVERIFY(!help.message());
 }
 
 QTEST_MAIN(TestQuitAboutHelp)

@@ -144,6 +144,8 @@ private slots:
     void movePictures();
     void iconsOnTransparentGround_data();
     void iconsOnTransparentGround();
+    void helpPicturesAreCutFromTheSheets_data();
+    void helpPicturesAreCutFromTheSheets();
 };
 
 void ArtworkGeometryTest::sizes_data() {
@@ -457,6 +459,52 @@ void ArtworkGeometryTest::iconsOnTransparentGround() {
         for (int x = 0; x < icon.width(); ++x)
             solid += qAlpha(icon.pixel(x, y)) >= 128 ? 1 : 0;
     QVERIFY2(solid > all.width() * all.height() / 5, qPrintable(QString::number(solid)));
+}
+
+void ArtworkGeometryTest::helpPicturesAreCutFromTheSheets_data() {
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QRect>("source");
+    QTest::addColumn<bool>("masked");
+    const QString pieces = QStringLiteral("mahjong/assets/pieces.png");
+    for (int code = 1; code <= 14; ++code) {
+        const QString name = QStringLiteral("piece-%1").arg(code, 2, 10, QLatin1Char('0'));
+        QTest::newRow(qPrintable(name))
+            << name << pieces << Cell((code - 1) % 7, code >= 8 ? 1 : 0, 1) << true;
+    }
+    QTest::newRow("piece-back") << "piece-back" << pieces << Cell(7, 0, 1) << true;
+    const QString strip = QStringLiteral("mahjong/assets/strip.png");
+    QTest::newRow("banner-deal-in") << "banner-deal-in" << strip << QRect(66, 0, 127, 57) << false;
+    QTest::newRow("banner-win") << "banner-win" << strip << QRect(195, 0, 127, 57) << false;
+    QTest::newRow("banner-self-drawn")
+        << "banner-self-drawn" << strip << QRect(324, 0, 127, 57) << false;
+    QTest::newRow("banner-drawn-game")
+        << "banner-drawn-game" << strip << QRect(453, 0, 127, 57) << false;
+}
+
+// The help page's pictures show the committed artwork as the table does: a piece is its cell
+// laid on the table colour through the sheet's mask.
+void ArtworkGeometryTest::helpPicturesAreCutFromTheSheets() {
+    QFETCH(QString, picture);
+    QFETCH(QString, sheet);
+    QFETCH(QRect, source);
+    QFETCH(bool, masked);
+    const QImage image = Load(QStringLiteral("mahjong/help/help_images/%1.png").arg(picture));
+    const QImage from = Load(sheet);
+    QCOMPARE(image.size(), source.size());
+    const QRect mask = Cell(7, 1, 1);
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            QRgb wanted = Rgb(from, source.x() + x, source.y() + y);
+            if (masked && Rgb(from, mask.x() + x, mask.y() + y) == kWhite)
+                wanted = kTable;
+            if (Rgb(image, x, y) != wanted)
+                QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3, not %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(Hex(Rgb(image, x, y)), Hex(wanted))));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(ArtworkGeometryTest)

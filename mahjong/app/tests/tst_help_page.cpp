@@ -1,0 +1,133 @@
+// The help page that ships with 象棋: every picture it names is there at the size the page gives
+// it, the game's own window shows every one, every menu command is explained, and the build puts
+// the same page beside the programs.
+#include "mahjong/app/mainform.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+
+namespace {
+
+struct Picture {
+    QString src;
+    QSize size; // as the page gives it
+};
+
+QString Read(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Every <img> of the page, read from the text itself, not through Qt's parser.
+QList<Picture> Pictures(const QString& html) {
+    QList<Picture> pictures;
+    static const QRegularExpression img(QStringLiteral("<img\\b[^>]*>"));
+    static const QRegularExpression src(QStringLiteral("\\bsrc=\"([^\"]*)\""));
+    static const QRegularExpression width(QStringLiteral("\\bwidth=\"(\\d+)\""));
+    static const QRegularExpression height(QStringLiteral("\\bheight=\"(\\d+)\""));
+    for (const QRegularExpressionMatch& m : img.globalMatch(html)) {
+        const QString tag = m.captured(0);
+        pictures.push_back(
+            {src.match(tag).captured(1),
+             QSize(width.match(tag).captured(1).toInt(), height.match(tag).captured(1).toInt())});
+    }
+    return pictures;
+}
+
+} // namespace
+
+class TestHelpPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyPictureIsThereAtItsSize_data();
+    void everyPictureIsThereAtItsSize();
+    void theGamesOwnWindowShowsEveryPicture();
+    void everyMenuCommandIsExplained();
+    void theBuildPutsThePageBesideThePrograms();
+};
+
+void TestHelpPage::everyPictureIsThereAtItsSize_data() {
+    QTest::addColumn<QString>("page");
+    QTest::newRow("source") << QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm");
+    QTest::newRow("beside the built programs") << QStringLiteral(VELMORA_BIN_DIR "/help.htm");
+}
+
+void TestHelpPage::everyPictureIsThereAtItsSize() {
+    QFETCH(QString, page);
+    const QString html = Read(page);
+    QVERIFY2(!html.isEmpty(), qPrintable(page));
+    const QList<Picture> pictures = Pictures(html);
+    // The fourteen pieces and the back, six triples, two pairs, six hands, four banners.
+    QCOMPARE(pictures.size(), 33);
+    const QDir folder = QFileInfo(page).dir();
+    for (const Picture& p : pictures) {
+        QVERIFY2(QFileInfo(p.src).isRelative(), qPrintable(p.src));
+        const QImage image(folder.filePath(p.src));
+        QVERIFY2(!image.isNull(), qPrintable(p.src + QStringLiteral(" is missing")));
+        QCOMPARE(image.size(), p.size);
+    }
+}
+
+void TestHelpPage::theGamesOwnWindowShowsEveryPicture() {
+    QTextBrowser browser;
+    browser.setSource(QUrl::fromLocalFile(QStringLiteral(VELMORA_BIN_DIR "/help.htm")));
+    QCOMPARE(browser.documentTitle(), QStringLiteral("象棋麻將 說明"));
+    QTextDocument* document = browser.document();
+    int shown = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat()) {
+                continue;
+            }
+            const QString name = format.toImageFormat().name();
+            const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(name));
+            QVERIFY2(resource.isValid() && !resource.value<QImage>().isNull(), qPrintable(name));
+            ++shown;
+        }
+    }
+    QCOMPARE(shown, 33);
+}
+
+void TestHelpPage::everyMenuCommandIsExplained() {
+    const QString text = [] {
+        QTextDocument document;
+        document.setHtml(Read(QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm")));
+        return document.toPlainText();
+    }();
+    MainForm form{RandomStream(1)};
+    int commands = 0;
+    for (QAction* menu : form.menuBar()->actions()) {
+        for (QAction* action : menu->menu()->actions()) {
+            if (action->isSeparator()) {
+                continue;
+            }
+            // "開新棋局(&N)" is explained as 開新棋局 with its keys.
+            const QString caption = action->text().remove(QRegularExpression("\\(&.\\)$"));
+            QVERIFY2(text.contains(caption), qPrintable(caption));
+            ++commands;
+        }
+    }
+    QCOMPARE(commands, 6);
+}
+
+void TestHelpPage::theBuildPutsThePageBesideThePrograms() {
+    QCOMPARE(Read(QStringLiteral(VELMORA_BIN_DIR "/help.htm")),
+             Read(QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm")));
+}
+
+QTEST_MAIN(TestHelpPage)
+#include "tst_help_page.moc"
