@@ -121,7 +121,7 @@ void RoundFlow::PressButton(Button button) {
         me.Hand[4] = state_.Wall.GetChess();
     } else {
         me.Hand[4] = state_.Wall.Now;
-        surface_.FillBox(PlaceBox(state_.DiscardX, state_.DiscardY), TableSurface::CentreColour);
+        surface_.FillCentre(PlaceBox(state_.DiscardX, state_.DiscardY));
         // The human's discard steps forward again into the freed cell, without a wrap test.
         state_.DiscardX = static_cast<std::int16_t>(state_.DiscardX - layout::kDiscardCellWidth);
         log(kHumanSeat, QStringLiteral("吃牌→") + Piece(me.Hand[4]));
@@ -210,9 +210,8 @@ bool RoundFlow::CheckDiscardWin(int discarder) {
     log(winner, QStringLiteral("胡牌"));
     surface_.DrawBanner(w.BannerX, w.BannerY, Banner::Win);
     surface_.RevealHands(state_.players, winner);
-    surface_.FillBox(
-        layout::Box(QPoint(state_.DiscardX, state_.DiscardY), layout::kTakenDiscardReach),
-        TableSurface::CentreColour);
+    surface_.FillCentre(
+        layout::Box(QPoint(state_.DiscardX, state_.DiscardY), layout::kTakenDiscardReach));
     state_.RoundOver = true;
     ScoreDiscardWin(state_.players, winner, discarder);
     return true;
@@ -267,7 +266,7 @@ void RoundFlow::ComputerTakesStep() {
     Hand& hand = state_.players[seat_].Hand;
     hand[4] = state_.Wall.Now;
     // The seat's own discard goes into the cell just cleared.
-    surface_.FillBox(PlaceBox(state_.DiscardX, state_.DiscardY), TableSurface::CentreColour);
+    surface_.FillCentre(PlaceBox(state_.DiscardX, state_.DiscardY));
     log(seat_, QStringLiteral("吃牌→") + Piece(hand[4]));
     ComputerFifthPiece();
 }

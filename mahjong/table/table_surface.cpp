@@ -4,6 +4,7 @@
 #include "mahjong/table/layout.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QString>
 #include <QtDebug>
 #include <QtMath>
@@ -50,6 +51,26 @@ QRect DeviceRect(const QRect& logical, qreal ratio) {
 // The box from one corner to the other, both included, whichever way round they are given.
 QRect Box(int x1, int y1, int x2, int y2) {
     return {QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))};
+}
+
+// The pixels that round off the centre area's corners, in the order they are painted: at each
+// corner two lines along the edges and a point diagonally inside.
+std::array<QRect, 12> CentreCorners() {
+    const int l = layout::kCentre.left(), t = layout::kCentre.top();
+    const int r = layout::kCentre.right(), b = layout::kCentre.bottom();
+    constexpr int c = layout::kCornerReach;
+    return {Box(l, t, l + c, t), Box(l, t, l, t + c), Box(l + 1, t + 1, l + 1, t + 1),
+            Box(r - c, t, r, t), Box(r, t, r, t + c), Box(r - 1, t + 1, r - 1, t + 1),
+            Box(l, b - c, l, b), Box(l, b, l + c, b), Box(l + 1, b - 1, l + 1, b - 1),
+            Box(r - c, b, r, b), Box(r, b - c, r, b), Box(r - 1, b - 1, r - 1, b - 1)};
+}
+
+// The centre area as the deal paints it: its box less the corners.
+QRegion CentreArea() {
+    QRegion area(layout::kCentre);
+    for (const QRect& corner : CentreCorners())
+        area -= corner;
+    return area;
 }
 
 // The artwork as the cutting needs it: in plain device pixels, every pixel opaque.
@@ -274,6 +295,15 @@ void TableSurface::FillBox(int x1, int y1, int x2, int y2, const QColor& colour)
     emit changed();
 }
 
+void TableSurface::FillCentre(const QRect& box) {
+    {
+        Canvas canvas(image_);
+        for (const QRect& part : CentreArea() & box.normalized())
+            canvas.fill(part, CentreColour);
+    }
+    emit changed();
+}
+
 void TableSurface::Line(int x1, int y1, int x2, int y2, const QColor& colour) {
     {
         Canvas canvas(image_);
@@ -431,26 +461,11 @@ void TableSurface::RepaintNames(const Players& players) {
 }
 
 void TableSurface::PaintOpeningTable(const Players& players) {
-    // The discard area, and the human's hand, backs and strips as dealt.
-    const int l = layout::kCentre.left(), t = layout::kCentre.top();
-    const int r = layout::kCentre.right(), b = layout::kCentre.bottom();
-    constexpr int c = layout::kCornerReach;
-
+    // The discard area with its rounded corners, and the human's hand, backs and strips as dealt.
     Clear();
-    FillBox(l, t, r, b, CentreColour);
-    // Round off the discard area's corners: two short lines and a point each.
-    Line(l, t, l + c, t, TableColour);
-    Line(l, t, l, t + c, TableColour);
-    Point(l + 1, t + 1, TableColour);
-    Line(r - c, t, r, t, TableColour);
-    Line(r, t, r, t + c, TableColour);
-    Point(r - 1, t + 1, TableColour);
-    Line(l, b - c, l, b, TableColour);
-    Line(l, b, l + c, b, TableColour);
-    Point(l + 1, b - 1, TableColour);
-    Line(r - c, b, r, b, TableColour);
-    Line(r, b - c, r, b, TableColour);
-    Point(r - 1, b - 1, TableColour);
+    FillBox(layout::kCentre, CentreColour);
+    for (const QRect& corner : CentreCorners())
+        FillBox(corner, TableColour);
 
     for (int seat = 1; seat <= kSeats; ++seat) {
         const QPoint at = NamePlace(seat);

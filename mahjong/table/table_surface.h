@@ -66,6 +66,9 @@ public:
     // Filled box from (x1, y1) to (x2, y2), both corners included, in either order.
     void FillBox(int x1, int y1, int x2, int y2, const QColor& colour);
     void FillBox(const QRect& box, const QColor& colour);
+    // Fills `box` in CentreColour inside the centre area only: nothing of the table around it,
+    // nor of its rounded corners, changes. Clears a discard's cell.
+    void FillCentre(const QRect& box);
     // A one-pixel line from (x1, y1) to (x2, y2), both ends included.
     void Line(int x1, int y1, int x2, int y2, const QColor& colour);
     void Point(int x, int y, const QColor& colour);

@@ -285,6 +285,8 @@ private slots:
     void secondClickOnAButtonDiscardsNothing();
     void humanTakeLandsInFreedCell();
     void computerTakeLandsInFreedCell();
+    void takeFromTheBottomRowStaysInTheCentre_data();
+    void takeFromTheBottomRowStaysInTheCentre();
     void computerFifthPieceShownThenPutAway_data();
     void computerFifthPieceShownThenPutAway();
     void newDealDuringPauseEndsTheCycle_data();
@@ -618,6 +620,56 @@ void TestRoundFlow::computerTakeLandsInFreedCell() {
     QVERIFY(t.shows(QRect(10, 270, 21, 48), TableSurface::TableColour, [](TableSurface&) {}));
     QVERIFY(t.form().drawButton()->isVisible());
     QVERIFY(t.form().takeButton()->isVisible());
+}
+
+void TestRoundFlow::takeFromTheBottomRowStaysInTheCentre_data() {
+    QTest::addColumn<bool>("human"); // the human takes seat 4's discard, else seat 2 the human's
+    QTest::addColumn<int>("x");      // the bottom-row cell of the piece taken
+    QTest::newRow("human, first cell") << true << 189;
+    QTest::newRow("human, middle cell") << true << 291;
+    QTest::newRow("human, last cell") << true << 393;
+    QTest::newRow("seat 2, first cell") << false << 189;
+    QTest::newRow("seat 2, last cell") << false << 393;
+}
+
+// Clearing the taken piece's cell (51 x 60 from its corner) stays inside the centre area: the
+// table's row 332 below it and the rounded corners keep the table's colour.
+void TestRoundFlow::takeFromTheBottomRowStaysInTheCentre() {
+    QFETCH(bool, human);
+    QFETCH(int, x);
+
+    Table t(human ? QuietWall() : SeatTwoTakesWall());
+    QVERIFY(t.play("摸牌"));
+    // Put the discard cell where the piece to be taken will land: the human's discard is the
+    // next step, seat 4's the fourth.
+    const int target = 10 + (x - 189) / 51;
+    const int before = target - (human ? 4 : 1);
+    t.state().DiscardX = static_cast<std::int16_t>(189 + 51 * (before % 5));
+    t.state().DiscardY = static_cast<std::int16_t>(152 + 60 * (before / 5));
+    QVERIFY(t.play("丟5"));
+    if (human) {
+        QCOMPARE(t.discardCell(), QPoint(x, 272));
+        QVERIFY(t.play("吃牌"));
+        QVERIFY(t.showsCell({{x, 272}, NoPiece}));
+    } else {
+        QCOMPARE(t.log().at(1), QStringLiteral("電腦：吃牌→兵"));
+    }
+
+    const QImage table = t.region(QRect(0, 0, 637, 485));
+    const QRgb cloth = TableSurface::TableColour.rgb();
+    for (int px = x; px <= x + 51; ++px) {
+        QCOMPARE(table.pixel(px, 332), cloth);
+    }
+    // The bottom corners: the last row's five pixels at each end, the side columns above them
+    // and the points inside.
+    const QList<QPoint> corners = {{186, 331}, {187, 331}, {188, 331}, {189, 331},
+                                   {190, 331}, {442, 331}, {443, 331}, {444, 331},
+                                   {445, 331}, {446, 331}, {186, 327}, {186, 330},
+                                   {446, 327}, {446, 330}, {187, 330}, {445, 330}};
+    for (const QPoint& corner : corners) {
+        QVERIFY2(table.pixel(corner) == cloth,
+                 qPrintable(QStringLiteral("(%1, %2)").arg(corner.x()).arg(corner.y())));
+    }
 }
 
 void TestRoundFlow::computerFifthPieceShownThenPutAway_data() {

@@ -459,6 +459,7 @@ void TestTableSurface::everyPaintSignalsAChange() {
     const std::vector<std::pair<const char*, std::function<void()>>> paints = {
         {"Clear", [&] { surface.Clear(); }},
         {"FillBox", [&] { surface.FillBox(1, 1, 5, 5, Qt::red); }},
+        {"FillCentre", [&] { surface.FillCentre(QRect(200, 200, 5, 5)); }},
         {"Line", [&] { surface.Line(1, 1, 5, 5, Qt::red); }},
         {"Point", [&] { surface.Point(1, 1, Qt::red); }},
         {"Draw", [&] { surface.Draw(1, 1, 3, Edge::Above); }},
