@@ -60,8 +60,8 @@ void DragFrame::paintEvent(QPaintEvent*) {
 
 void DragFrame::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    dragStart_.x = ToTwips(event->position().x());
-    dragStart_.y = ToTwips(event->position().y());
+    dragStart_.DragStartX = ToTwips(event->position().x());
+    dragStart_.DragStartY = ToTwips(event->position().y());
 }
 
 void DragFrame::mouseMoveEvent(QMouseEvent* event) {
@@ -72,8 +72,8 @@ void DragFrame::mouseMoveEvent(QMouseEvent* event) {
     }
     const float pointerX = static_cast<float>(event->position().x()) * kTwipsPerPixel;
     const float pointerY = static_cast<float>(event->position().y()) * kTwipsPerPixel;
-    const float left = static_cast<float>(x() * kTwipsPerPixel) + pointerX - dragStart_.x;
-    const float top = static_cast<float>(y() * kTwipsPerPixel) + pointerY - dragStart_.y;
+    const float left = static_cast<float>(x() * kTwipsPerPixel) + pointerX - dragStart_.DragStartX;
+    const float top = static_cast<float>(y() * kTwipsPerPixel) + pointerY - dragStart_.DragStartY;
     move(static_cast<int>(std::lround(left / kTwipsPerPixel)),
          static_cast<int>(std::lround(top / kTwipsPerPixel)));
 }

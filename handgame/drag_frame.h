@@ -8,8 +8,8 @@
 // Where the mouse was last pressed on a frame, in twips from that frame's top-left corner. One
 // point, shared by all frames of the window.
 struct DragStart {
-    std::int16_t x = 0;
-    std::int16_t y = 0;
+    std::int16_t DragStartX = 0;
+    std::int16_t DragStartY = 0;
 };
 
 // A captioned frame on the window's background that the user drags about with the left

@@ -26,29 +26,29 @@ Move BeatenBy(Move move) {
 const std::string& WindowTexts::Word(Move move) const {
     switch (move) {
     case Move::Scissors:
-        return scissorsWord;
+        return ScissorsWord;
     case Move::Rock:
-        return rockWord;
+        return RockWord;
     case Move::Paper:
-        return paperWord;
+        return PaperWord;
     }
-    return rockWord;
+    return RockWord;
 }
 
 const std::string& WindowTexts::Phrase(Outcome outcome) const {
     switch (outcome) {
     case Outcome::Win:
-        return winPhrase;
+        return WinPhrase;
     case Outcome::Loss:
-        return lossPhrase;
+        return LossPhrase;
     case Outcome::Tie:
-        return tiePhrase;
+        return TiePhrase;
     }
-    return tiePhrase;
+    return TiePhrase;
 }
 
 std::string WindowTexts::Sentence(Move computer, Outcome outcome) const {
-    return opponentPrefix + Word(computer) + resultJoin + Phrase(outcome);
+    return OpponentPrefix + Word(computer) + ResultJoin + Phrase(outcome);
 }
 
 std::string AddToTallyText(std::string_view text, double amount) {

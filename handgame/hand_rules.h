@@ -20,14 +20,14 @@ Move BeatenBy(Move move);
 
 // The words the window builds its message from; fixed for the window's life.
 struct WindowTexts {
-    std::string opponentPrefix = "因為對方出的是";
-    std::string resultJoin = "，所以你是"; // begins with the full-width comma U+FF0C
-    std::string scissorsWord = "剪刀";
-    std::string rockWord = "石頭";
-    std::string paperWord = "布";
-    std::string winPhrase = "贏對手一局";
-    std::string lossPhrase = "輸對手一局";
-    std::string tiePhrase = "與對手平手";
+    std::string OpponentPrefix = "因為對方出的是";
+    std::string ResultJoin = "，所以你是"; // begins with the full-width comma U+FF0C
+    std::string ScissorsWord = "剪刀";
+    std::string RockWord = "石頭";
+    std::string PaperWord = "布";
+    std::string WinPhrase = "贏對手一局";
+    std::string LossPhrase = "輸對手一局";
+    std::string TiePhrase = "與對手平手";
 
     const std::string& Word(Move move) const;
     const std::string& Phrase(Outcome outcome) const;

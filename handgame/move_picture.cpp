@@ -73,7 +73,7 @@ void MovePicture::keyPressEvent(QKeyEvent* event) {
     event->accept();
     setKeyboardCue(true);
     if (!event->isAutoRepeat() && press_ == Press::None) {
-        pressKey_ = event->key();
+        pressKey_ = static_cast<Qt::Key>(event->key());
         startPress(Press::Key);
     }
 }
@@ -135,7 +135,7 @@ void MovePicture::endPress(bool play) {
         return;
     }
     press_ = Press::None;
-    pressKey_ = 0;
+    pressKey_ = Qt::Key_unknown;
     move(restPlace_);
     AnnouncePressed(this);
     if (play) {

@@ -51,6 +51,6 @@ private:
     QPoint restPlace_;
     QPoint pressedPlace_;
     Press press_ = Press::None;
-    int pressKey_ = 0;
+    Qt::Key pressKey_ = Qt::Key_unknown;
     bool keyboardCue_ = false;
 };

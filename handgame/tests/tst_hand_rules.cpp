@@ -47,7 +47,7 @@ TEST(BeatenBy, IsTheMoveThatLosesToIt) {
 }
 
 TEST(WindowTexts, JoinStartsWithTheFullWidthComma) {
-    EXPECT_EQ(WindowTexts{}.resultJoin.substr(0, 3), "\xEF\xBC\x8C"); // U+FF0C in UTF-8
+    EXPECT_EQ(WindowTexts{}.ResultJoin.substr(0, 3), "\xEF\xBC\x8C"); // U+FF0C in UTF-8
 }
 
 struct TallyCase {
