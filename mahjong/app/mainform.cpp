@@ -4,8 +4,11 @@
 #include "common/fonts.h"
 #include "mahjong/dialogs/dialog_look.h"
 #include "mahjong/table/layout.h"
+#include "mahjong/table/table_access.h"
+#include "mahjong/table/table_accessible.h"
 #include "mahjong/table/table_view.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -14,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 namespace {
 
@@ -38,6 +42,8 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
           *this, state_, surface_, [this] { DealRound(); }, std::move(seams)) {
     setWindowTitle(QStringLiteral("Torvella v1.0"));
     setWindowIcon(LoadAppIcon(QStringLiteral("mahjong")));
+    // Before the table view exists: Qt keeps the first interface it finds for a widget.
+    InstallTableAccessibility();
 
     auto* client = new QWidget(this);
     client->setFixedSize(kClientSize);
@@ -57,6 +63,7 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
 
     moveLog_ = new QListWidget(tableView_);
     moveLog_->setObjectName(QStringLiteral("List1"));
+    moveLog_->setAccessibleName(QStringLiteral("出牌記錄"));
     moveLog_->setGeometry(layout::kLog.translated(inside));
     moveLog_->setFont(fonts::ming(kControlPointSize));
     // Every line is one line of one font: the log need not measure each new line to lay out.
@@ -82,6 +89,18 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
         const auto which = i == 0 ? RoundFlow::Button::Draw : RoundFlow::Button::Take;
         connect(button, &QPushButton::clicked, this, [this, which] { flow_.PressButton(which); });
         (i == 0 ? drawButton_ : takeButton_) = button;
+    }
+
+    tableAccess_ = new TableAccess(*tableView_, state_, flow_);
+    // The table first, then the buttons on it, then the log.
+    setTabOrder(tableView_, drawButton_);
+    setTabOrder(drawButton_, takeButton_);
+    setTabOrder(takeButton_, moveLog_);
+    tableView_->setFocus();
+    for (const auto which : {RoundFlow::Button::Draw, RoundFlow::Button::Take}) {
+        auto* key = new QShortcut(
+            QKeySequence(which == RoundFlow::Button::Draw ? kDrawKey : kTakeKey), this);
+        connect(key, &QShortcut::activated, this, [this, which] { pressByKey(which); });
     }
 
     buildMenu();
@@ -142,11 +161,30 @@ void MainForm::addLogLine(const QString& line) {
     const int previous = moveLog_->currentRow();
     moveLog_->addItem(line);
     moveLog_->setCurrentRow(previous + 1);
+    // The log is seldom focused, and Qt tells a screen reader of a new current row only in a
+    // focused list: say that the new line is the selected one.
+    QAccessibleEvent selected(moveLog_, QAccessible::Selection);
+    selected.setChild(moveLog_->currentRow());
+    QAccessible::updateAccessibility(&selected);
 }
 
 void MainForm::showButtons(bool draw, bool take) {
+    // A button only has the focus when the keyboard took it there.
+    const bool keyboardOnButton = drawButton_->hasFocus() || takeButton_->hasFocus();
     drawButton_->setVisible(draw);
     takeButton_->setVisible(take);
+    if (keyboardOnButton && !drawButton_->hasFocus() && !takeButton_->hasFocus()) {
+        tableAccess_->takeFocusFromKeyboard();
+    }
+}
+
+void MainForm::pressByKey(RoundFlow::Button which) {
+    QPushButton* pressed = button(which);
+    if (!pressed->isVisible()) {
+        return;
+    }
+    pressed->click();
+    tableAccess_->takeFocusFromKeyboard();
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {

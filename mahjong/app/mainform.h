@@ -15,6 +15,7 @@
 class QAction;
 class QListWidget;
 class QPushButton;
+class TableAccess;
 class TableView;
 
 // The main window of 象棋: the table with the move log and the buttons 摸牌 and 吃牌 on it, and
@@ -55,6 +56,12 @@ public:
     QPushButton* button(RoundFlow::Button which) const {
         return which == RoundFlow::Button::Draw ? drawButton_ : takeButton_;
     }
+    // The table's keyboard selection and what a screen reader is told of it.
+    TableAccess* tableAccess() const { return tableAccess_; }
+
+    // The keys of 摸牌 and 吃牌, besides Tab and Space on the buttons.
+    static constexpr Qt::Key kDrawKey = Qt::Key_M;
+    static constexpr Qt::Key kTakeKey = Qt::Key_C;
 
     // The menu commands, also found by these object names.
     QAction* newGameAction() const { return newGame_; } // "NewGame"
@@ -71,6 +78,7 @@ private:
     void buildMenu();
     void addLogLine(const QString& line);
     void showButtons(bool draw, bool take);
+    void pressByKey(RoundFlow::Button which);
 
     GameState state_;
     TableSurface surface_;
@@ -82,6 +90,7 @@ private:
     QListWidget* moveLog_ = nullptr;
     QPushButton* drawButton_ = nullptr;
     QPushButton* takeButton_ = nullptr;
+    TableAccess* tableAccess_ = nullptr;
     QAction* newGame_ = nullptr;
     QAction* set_ = nullptr;
     QAction* gameTop_ = nullptr;

@@ -73,6 +73,7 @@ void RoundFlow::step() {
         CloseRoundStep();
         break;
     }
+    emit tableChanged();
 }
 
 void RoundFlow::setButtons(bool draw, bool take) {
@@ -90,9 +91,11 @@ void RoundFlow::DealRound() {
     stop();
     pressMayDiscard_ = false;
     state_.DealHands();
+    contents_ = {};
     surface_.PaintOpeningTable(state_.players);
     setButtons(true, false);
     emit logCleared();
+    emit tableChanged();
 }
 
 int RoundFlow::HandCellAt(QPointF pos) {
@@ -124,11 +127,14 @@ void RoundFlow::PressButton(Button button) {
         surface_.FillCentre(PlaceBox(state_.DiscardX, state_.DiscardY));
         // The human's discard steps forward again into the freed cell, without a wrap test.
         state_.DiscardX = static_cast<std::int16_t>(state_.DiscardX - layout::kDiscardCellWidth);
+        contents_.discards.pop_back();
         log(kHumanSeat, QStringLiteral("吃牌→") + Piece(me.Hand[4]));
     }
     surface_.Draw(me.DrawX, me.DrawY, me.Hand[4], Edge::Above);
+    contents_.fifthShown[kHumanSeat] = true;
     // The new piece reaches the screen before the hand is judged.
     schedule(Phase::HumanDrawn, pauses::kEventTurn);
+    emit tableChanged();
 }
 
 void RoundFlow::HumanDrawnStep() {
@@ -139,7 +145,8 @@ void RoundFlow::HumanDrawnStep() {
     }
     log(kHumanSeat, QStringLiteral("自摸"));
     surface_.DrawBanner(me.BannerX, me.BannerY, Banner::SelfDrawn);
-    surface_.RevealHands(state_.players, kHumanSeat);
+    contents_.results.push_back({Banner::SelfDrawn, kHumanSeat});
+    reveal(kHumanSeat);
     ScoreSelfDrawnWin(state_.players, kHumanSeat);
     schedule(Phase::CloseRound, pauses::kRoundEnd);
 }
@@ -156,16 +163,23 @@ void RoundFlow::TableReleased(Qt::MouseButton button, QPointF pos) {
     if (!state_.HumanMayDiscard || !pressMayDiscard) {
         return;
     }
-    const int slot = HandCellAt(pos);
-    if (slot == 0 || button != Qt::LeftButton) {
-        return;
+    if (button == Qt::LeftButton) {
+        DiscardSlot(HandCellAt(pos));
+    }
+}
+
+bool RoundFlow::DiscardSlot(int slot) {
+    if (!state_.HumanMayDiscard || slot < 1 || slot > 5) {
+        return false;
     }
     seat_ = kHumanSeat;
     if (HumanDiscard(slot)) {
         GameOver();
-        return;
+    } else {
+        ComputerTurn(2);
     }
-    ComputerTurn(2);
+    emit tableChanged();
+    return true;
 }
 
 bool RoundFlow::HumanDiscard(int slot) {
@@ -175,6 +189,7 @@ bool RoundFlow::HumanDiscard(int slot) {
     log(kHumanSeat, QStringLiteral("丟出") + Piece(hand[s]));
     state_.StepDiscardCell();
     surface_.FillBox(PlaceBox(me.DrawX, me.DrawY), TableSurface::TableColour);
+    contents_.fifthShown[kHumanSeat] = false;
     state_.Wall.Now = hand[s];
     hand[s] = EmptySlot;
     SortHand(hand);
@@ -184,6 +199,8 @@ bool RoundFlow::HumanDiscard(int slot) {
     }
     state_.HumanMayDiscard = false;
     surface_.Draw(state_.DiscardX, state_.DiscardY, state_.Wall.Now, Edge::Below);
+    contents_.discards.push_back(
+        {kHumanSeat, state_.Wall.Now, QPoint(state_.DiscardX, state_.DiscardY)});
     return CheckDiscardWin(kHumanSeat);
 }
 
@@ -209,9 +226,12 @@ bool RoundFlow::CheckDiscardWin(int discarder) {
     surface_.DrawBanner(d.BannerX, d.BannerY, Banner::DealtIn);
     log(winner, QStringLiteral("胡牌"));
     surface_.DrawBanner(w.BannerX, w.BannerY, Banner::Win);
-    surface_.RevealHands(state_.players, winner);
+    contents_.results.push_back({Banner::DealtIn, discarder});
+    contents_.results.push_back({Banner::Win, winner});
+    reveal(winner);
     surface_.FillCentre(
         layout::Box(QPoint(state_.DiscardX, state_.DiscardY), layout::kTakenDiscardReach));
+    contents_.discards.pop_back();
     state_.RoundOver = true;
     ScoreDiscardWin(state_.players, winner, discarder);
     return true;
@@ -232,7 +252,15 @@ void RoundFlow::ShowDrawnGame() {
     // A drawn game is always bannered at the human's place, whoever found the wall empty.
     const PlayerRecord& me = state_.players[kHumanSeat];
     surface_.DrawBanner(me.BannerX, me.BannerY, Banner::Drawn);
-    surface_.RevealHands(state_.players, 0);
+    contents_.results.push_back({Banner::Drawn, 0});
+    reveal(0);
+}
+
+void RoundFlow::reveal(int winner) {
+    surface_.RevealHands(state_.players, winner);
+    contents_.revealed = true;
+    contents_.winner = winner;
+    contents_.fifthShown = {};
 }
 
 void RoundFlow::WallTest() {
@@ -267,6 +295,7 @@ void RoundFlow::ComputerTakesStep() {
     hand[4] = state_.Wall.Now;
     // The seat's own discard goes into the cell just cleared.
     surface_.FillCentre(PlaceBox(state_.DiscardX, state_.DiscardY));
+    contents_.discards.pop_back();
     log(seat_, QStringLiteral("吃牌→") + Piece(hand[4]));
     ComputerFifthPiece();
 }
@@ -289,7 +318,8 @@ void RoundFlow::ComputerDrawnStep() {
     if (IsWinningHand(hand)) {
         log(seat_, QStringLiteral("自摸"));
         surface_.DrawBanner(p.BannerX, p.BannerY, Banner::SelfDrawn);
-        surface_.RevealHands(state_.players, seat_);
+        contents_.results.push_back({Banner::SelfDrawn, seat_});
+        reveal(seat_);
         state_.RoundOver = true;
         ScoreSelfDrawnWin(state_.players, seat_);
         state_.NextRoundPending = true;
@@ -309,6 +339,8 @@ void RoundFlow::ComputerDrawnStep() {
 
 void RoundFlow::ComputerDiscardedStep() {
     surface_.Draw(state_.DiscardX, state_.DiscardY, state_.Wall.Now, Edge::Below);
+    contents_.discards.push_back(
+        {seat_, state_.Wall.Now, QPoint(state_.DiscardX, state_.DiscardY)});
     schedule(Phase::DiscardShown, pauses::kMove);
 }
 
@@ -325,6 +357,7 @@ void RoundFlow::DiscardShownStep() {
 }
 
 void RoundFlow::ShowComputerFifth(int seat) {
+    contents_.fifthShown[static_cast<std::size_t>(seat)] = true;
     switch (seat) {
     case 2:
         surface_.DrawStrip(layout::kRightFifthStrip.x(), layout::kRightFifthStrip.y(), 2);
@@ -341,6 +374,7 @@ void RoundFlow::ShowComputerFifth(int seat) {
 }
 
 void RoundFlow::EraseComputerFifth(int seat) {
+    contents_.fifthShown[static_cast<std::size_t>(seat)] = false;
     const QColor& table = TableSurface::TableColour;
     switch (seat) {
     case 2:

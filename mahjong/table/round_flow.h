@@ -2,6 +2,7 @@
 
 #include "mahjong/state/game_state.h"
 #include "mahjong/table/pacer.h"
+#include "mahjong/table/table_contents.h"
 #include "mahjong/table/table_surface.h"
 
 #include <QObject>
@@ -65,11 +66,18 @@ public:
     // 420 and 513, x strictly inside 190 + 51 (i - 1) .. 241 + 51 (i - 1).
     static int HandCellAt(QPointF pos);
 
+    // The human discards the piece in `slot` (1 to 5) when a discard is awaited, and the turn
+    // cycle runs: what a left click on that piece does, for the keyboard. False when no discard
+    // was awaited or the slot holds no piece.
+    bool DiscardSlot(int slot);
+
     Phase phase() const { return phase_; }
     // The seat whose move the pending step belongs to (1 to 4), else 0.
     int turnSeat() const { return phase_ == Phase::Idle ? 0 : seat_; }
     bool drawShown() const { return drawShown_; }
     bool takeShown() const { return takeShown_; }
+    // What lies on the table, as the round has laid it out.
+    const TableContents& contents() const { return contents_; }
 
 signals:
     // The move log: cleared at each deal, one line per move, in the order of play.
@@ -80,6 +88,9 @@ signals:
     // The round has ended and NextRoundPending is set: the main window is to be disabled and
     // the leaderboard opened, or brought up to date when it is open already.
     void leaderboardRequested();
+    // Something on the table, in the hands or in the flow's phase may have changed: sent once at
+    // the end of every deal, press, discard and step.
+    void tableChanged();
 
 private:
     void schedule(Phase next, std::chrono::milliseconds wait);
@@ -105,6 +116,8 @@ private:
     void WallTest();
     // The 流局 banner and every hand face up, four pieces each.
     void ShowDrawnGame();
+    // Every hand face up, the winner's (or none, 0) with five pieces.
+    void reveal(int winner);
 
     void ShowComputerFifth(int seat);
     void EraseComputerFifth(int seat);
@@ -118,4 +131,5 @@ private:
     bool takeShown_ = false;
     // The last press on the table came while a discard was awaited.
     bool pressMayDiscard_ = false;
+    TableContents contents_;
 };

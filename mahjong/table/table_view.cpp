@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 
 TableView::TableView(const TableSurface& surface, QWidget* parent)
     : QFrame(parent), surface_(surface) {
@@ -31,6 +32,32 @@ void TableView::paintEvent(QPaintEvent* event) {
         }
         painter.setClipRect(exposed);
         surface_.PaintTo(painter, exposed);
+    }
+    if (!ring_.isEmpty()) {
+        painter.setClipRect(QRect(QPoint(0, 0), TableSurface::kSize));
+        // A dark line inside a bright one: it shows on the green table and on a piece's face.
+        painter.setPen(QPen(kRingColour, 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(ring_.adjusted(-2, -2, 1, 1));
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(ring_.adjusted(0, 0, -1, -1));
+    }
+}
+
+QRect TableView::ringArea(const QRect& tableRect) const {
+    return tableRect.adjusted(-4, -4, 4, 4).translated(origin());
+}
+
+void TableView::setRing(const QRect& tableRect) {
+    if (tableRect == ring_) {
+        return;
+    }
+    if (!ring_.isEmpty()) {
+        update(ringArea(ring_));
+    }
+    ring_ = tableRect;
+    if (!ring_.isEmpty()) {
+        update(ringArea(ring_));
     }
 }
 

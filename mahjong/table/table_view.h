@@ -17,6 +17,12 @@ public:
     // Where table pixel (0, 0) lies in this widget.
     QPoint origin() const { return contentsRect().topLeft(); }
 
+    // A ring drawn over the table around `tableRect` (table pixels): the keyboard's selection or
+    // focus. It is painted over the surface's image, never into it; an empty rectangle draws none.
+    void setRing(const QRect& tableRect);
+    QRect ring() const { return ring_; }
+    static inline const QColor kRingColour{255, 221, 0};
+
 signals:
     // A button went down on the table. The second press of a double-click is not reported: it
     // continues a click that began earlier, maybe on a button that has gone since.
@@ -30,5 +36,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QRect ringArea(const QRect& tableRect) const;
+
     const TableSurface& surface_;
+    QRect ring_;
 };
