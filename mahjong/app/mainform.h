@@ -37,6 +37,7 @@ public:
 
     GameState& state() { return state_; }
     TableSurface& surface() { return surface_; }
+    const TableSurface& surface() const { return surface_; }
     DialogHost& dialogs() { return commands_.host(); }
     // The menu's commands and the dialogs they open.
     MainCommands& commands() { return commands_; }

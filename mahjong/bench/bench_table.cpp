@@ -1,10 +1,7 @@
-// Costs of the table's own work: painting a whole deal, and one discard click up to the end of
-// the turn cycle with the pauses taken at once.
-#include "mahjong/state/game_state.h"
-#include "mahjong/table/pacer.h"
-#include "mahjong/table/round_flow.h"
-#include "mahjong/table/table_surface.h"
-#include "mahjong/table/table_view.h"
+// Costs of the table's own work, through the main window as the user plays it: painting a whole
+// deal, and one discard click up to the end of the turn cycle with the pauses taken at once.
+// The surface's density follows the screen: QT_SCALE_FACTOR=2 measures the 2x table.
+#include "mahjong/app/testing/manual_table.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -14,46 +11,36 @@
 
 namespace {
 
-struct Table {
-    explicit Table(qreal ratio) : state(RandomStream(7)), surface(ratio) {
-        auto manual = std::make_unique<ManualPacer>();
-        pacer = manual.get();
-        flow = std::make_unique<RoundFlow>(state, surface, std::move(manual));
-    }
-    GameState state;
-    TableSurface surface;
-    ManualPacer* pacer = nullptr;
-    std::unique_ptr<RoundFlow> flow;
-};
-
 void BM_DealRound(benchmark::State& st) {
-    Table t(static_cast<qreal>(st.range(0)));
+    ManualTable t(7);
     for (auto _ : st) {
-        t.flow->DealRound();
-        benchmark::DoNotOptimize(t.surface.image().constBits());
+        t.form().DealRound();
+        benchmark::DoNotOptimize(t.form().surface().image().constBits());
     }
+    st.counters["ratio"] = t.form().surface().devicePixelRatio();
 }
-BENCHMARK(BM_DealRound)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DealRound)->Unit(benchmark::kMicrosecond);
 
 // From the human's click on the drawn piece to the end of the cycle: the discard, the three
 // computer turns and the wall test. The deal and the draw before it are outside the timing.
 void BM_TurnCycle(benchmark::State& st) {
-    Table t(1.0);
+    ManualTable t(7);
+    RoundFlow& flow = t.flow();
     std::int64_t cycles = 0;
     for (auto _ : st) {
         st.PauseTiming();
-        if (t.state.NextRoundPending || !t.flow->drawShown()) {
-            t.state.NextRoundPending = false;
-            t.flow->DealRound();
+        if (t.state().NextRoundPending || !flow.drawShown()) {
+            t.state().NextRoundPending = false;
+            t.form().DealRound();
         }
-        t.flow->PressButton(RoundFlow::Button::Draw);
-        t.pacer->runAll();
-        const bool discard = t.state.HumanMayDiscard;
+        flow.PressButton(RoundFlow::Button::Draw);
+        t.pacer().runAll();
+        const bool discard = t.state().HumanMayDiscard;
         st.ResumeTiming();
         if (discard) {
-            t.flow->TablePressed(Qt::LeftButton);
-            t.flow->TableReleased(Qt::LeftButton, QPointF(420, 450));
-            t.pacer->runAll();
+            flow.TablePressed(Qt::LeftButton);
+            flow.TableReleased(Qt::LeftButton, CellCentre(5));
+            t.pacer().runAll();
             ++cycles;
         }
     }
@@ -78,35 +65,35 @@ public:
 
 // A whole round as the window shows it, from the deal to the close: every move of the play, each
 // followed by the repaint of the table view that it asks for, as the event loop would run it
-// between the steps. The human draws from the wall and discards the piece drawn. At the screen's
-// scale factor (QT_SCALE_FACTOR=2 measures a dense screen).
+// between the steps. The human draws from the wall and discards the piece drawn.
 void BM_RoundShown(benchmark::State& st) {
-    Table t(qApp->devicePixelRatio());
-    TableView view(t.surface);
-    view.setFixedSize(641, 489);
-    view.show();
-    while (!view.windowHandle()->isExposed())
+    ManualTable t(7);
+    MainForm& form = t.form();
+    RoundFlow& flow = t.flow();
+    form.show();
+    while (!form.windowHandle()->isExposed())
         QCoreApplication::processEvents();
     PaintCounter counter;
-    view.installEventFilter(&counter);
+    form.tableView()->installEventFilter(&counter);
     // What the event loop does when the window's next frame is due: paint what is dirty.
-    auto flush = [&view] {
+    auto flush = [&form] {
         QEvent request(QEvent::UpdateRequest);
-        QCoreApplication::sendEvent(&view, &request);
+        QCoreApplication::sendEvent(&form, &request);
     };
     flush();
     std::int64_t rounds = 0;
     counter.paints = counter.pixels = 0;
     for (auto _ : st) {
-        t.state.NextRoundPending = false;
-        t.flow->DealRound();
+        t.state().NextRoundPending = false;
+        form.DealRound();
         flush();
-        while (!t.state.NextRoundPending) {
-            if (t.flow->drawShown()) {
-                t.flow->PressButton(RoundFlow::Button::Draw);
-            } else if (t.state.HumanMayDiscard) {
-                t.flow->TableReleased(Qt::LeftButton, QPointF(420, 450));
-            } else if (!t.pacer->runNext()) {
+        while (!t.state().NextRoundPending) {
+            if (flow.drawShown()) {
+                flow.PressButton(RoundFlow::Button::Draw);
+            } else if (t.state().HumanMayDiscard) {
+                flow.TablePressed(Qt::LeftButton);
+                flow.TableReleased(Qt::LeftButton, CellCentre(5));
+            } else if (!t.pacer().runNext()) {
                 break;
             }
             flush();

@@ -4,7 +4,7 @@
 // never hold more than 15 pieces, the main window must be enabled exactly when no dialog of the
 // game is open, and the round must always have a way on.
 
-#include "mahjong/app/tests/session.h"
+#include "mahjong/app/testing/manual_table.h"
 #include "mahjong/dialogs/topform.h"
 #include "mahjong/rules/piece.h"
 #include "mahjong/table/table_view.h"
@@ -122,7 +122,7 @@ private:
     bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
 
     std::mt19937_64 rng_{0x5eed'7017};
-    std::unique_ptr<Session> s_;
+    std::unique_ptr<ManualTable> s_;
     std::uint64_t nextSeed_ = 1;
 
     // What the move log says lies in the discard area, in the order laid: discards that were
@@ -148,12 +148,12 @@ private:
 };
 
 void TestCommandsStress::startSession() {
-    s_ = std::make_unique<Session>(nextSeed_++);
+    s_ = std::make_unique<ManualTable>(nextSeed_++);
     s_->helpOpens = chance(0.5);
     ++sessions_;
     connectTracking();
-    s_->form->show();
-    s_->form->DealRound();
+    s_->form().show();
+    s_->form().DealRound();
 }
 
 void TestCommandsStress::endSession() {
@@ -163,11 +163,11 @@ void TestCommandsStress::endSession() {
 }
 
 void TestCommandsStress::connectTracking() {
-    RoundFlow& flow = s_->form->flow();
+    RoundFlow& flow = s_->form().flow();
     connect(&flow, &RoundFlow::logCleared, this, [this] {
         ++rounds_;
         laid_.clear();
-        const Players& p = s_->form->state().players;
+        const Players& p = s_->form().state().players;
         for (int seat = 1; seat <= kSeats; ++seat) {
             selfDrawnAtDeal_[static_cast<std::size_t>(seat - 1)] = p[seat].SelfDrawnCount;
             winsAtDeal_[static_cast<std::size_t>(seat - 1)] = p[seat].WinCount;
@@ -190,7 +190,7 @@ void TestCommandsStress::connectTracking() {
     });
     connect(&flow, &RoundFlow::leaderboardRequested, this, [this] {
         // A dialog other than the leaderboard (which a computer's win may have opened already).
-        const int others = s_->form->dialogs().openCount() - (s_->form->leaderboard() ? 1 : 0);
+        const int others = s_->form().dialogs().openCount() - (s_->form().leaderboard() ? 1 : 0);
         if (others > 0) {
             ++roundEndsBehindADialog_;
         }
@@ -201,8 +201,8 @@ void TestCommandsStress::connectTracking() {
 
 void TestCommandsStress::oneEvent() {
     ++events_;
-    const bool pause = s_->pacer->isPending();
-    const bool anyDialog = s_->form->dialogs().openCount() > 0;
+    const bool pause = s_->pacer().isPending();
+    const bool anyDialog = s_->form().dialogs().openCount() > 0;
     const int roll = pick(100);
     if (pause && roll < 55) {
         timePasses();
@@ -218,7 +218,7 @@ void TestCommandsStress::oneEvent() {
     } else if (roll < 93) {
         tableClick();
     } else if (roll < 99) {
-        if (s_->form->isEnabled()) {
+        if (s_->form().isEnabled()) {
             if (pause) {
                 ++menuCommandsInPauses_;
             }
@@ -229,16 +229,16 @@ void TestCommandsStress::oneEvent() {
     } else {
         // The window system may ask the main window to close at any time, also while disabled.
         ++closeRequests_;
-        QVERIFY(!s_->form->close());
+        QVERIFY(!s_->form().close());
     }
 }
 
 void TestCommandsStress::timePasses() {
-    QVERIFY(s_->pacer->runNext());
+    QVERIFY(s_->pacer().runNext());
 }
 
 void TestCommandsStress::humanPlays() {
-    MainForm& form = *s_->form;
+    MainForm& form = s_->form();
     if (!form.isEnabled()) {
         tableClick();
         return;
@@ -257,7 +257,7 @@ void TestCommandsStress::humanPlays() {
         }
     }
     if (shown.empty()) {
-        if (s_->pacer->isPending()) {
+        if (s_->pacer().isPending()) {
             timePasses();
         }
         return;
@@ -270,12 +270,12 @@ void TestCommandsStress::tableClick() {
     ++tableClicks_;
     const QPoint at(pick(637), pick(485));
     const Qt::MouseButton button = chance(0.8) ? Qt::LeftButton : Qt::RightButton;
-    QTest::mouseClick(s_->form->tableView(), button, {}, s_->form->tableView()->origin() + at);
+    QTest::mouseClick(s_->form().tableView(), button, {}, s_->form().tableView()->origin() + at);
 }
 
 void TestCommandsStress::menuCommand() {
     ++menuCommands_;
-    MainForm& form = *s_->form;
+    MainForm& form = s_->form();
     const std::array<QAction*, 6> actions = {form.newGameAction(), form.setAction(),
                                              form.gameTopAction(), form.quitAction(),
                                              form.help1Action(),   form.aboutAction()};
@@ -381,7 +381,7 @@ void TestCommandsStress::quitAction(QuitForm* quit) {
 std::vector<QWidget*> TestCommandsStress::visibleDialogs() const {
     std::vector<QWidget*> open;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != s_->form.get() && w->isVisible()) {
+        if (w != &s_->form() && w->isVisible()) {
             open.push_back(w);
         }
     }
@@ -390,7 +390,7 @@ std::vector<QWidget*> TestCommandsStress::visibleDialogs() const {
 
 // The seat that won the round under way (its tally rose since the deal), else 0.
 int TestCommandsStress::winner() const {
-    const Players& p = s_->form->state().players;
+    const Players& p = s_->form().state().players;
     for (int seat = 1; seat <= kSeats; ++seat) {
         const auto k = static_cast<std::size_t>(seat - 1);
         if (p[seat].SelfDrawnCount != selfDrawnAtDeal_[k] || p[seat].WinCount != winsAtDeal_[k]) {
@@ -403,12 +403,12 @@ int TestCommandsStress::winner() const {
 // Whether slot 5 of the seat holds a piece of its own. Otherwise slot 5 is empty or still
 // holds a copy of a discard that the discard-win test offered it.
 bool TestCommandsStress::holdsFive(int seat) const {
-    const RoundFlow& flow = s_->form->flow();
+    const RoundFlow& flow = s_->form().flow();
     if (seat == winner()) {
         return true;
     }
     if (seat == kHumanSeat) {
-        return flow.phase() == Phase::HumanDrawn || s_->form->state().HumanMayDiscard;
+        return flow.phase() == Phase::HumanDrawn || s_->form().state().HumanMayDiscard;
     }
     return flow.phase() == Phase::ComputerDrawn && flow.turnSeat() == seat;
 }
@@ -421,7 +421,7 @@ bool TestCommandsStress::holdsFive(int seat) const {
 // the read position on (position 32 is never drawn).
 void TestCommandsStress::checkInvariants() {
     failed_ = true;
-    MainForm& form = *s_->form;
+    MainForm& form = s_->form();
     const GameState& state = form.state();
     const RoundFlow& flow = form.flow();
 
@@ -505,7 +505,7 @@ void TestCommandsStress::checkInvariants() {
 
     // And the game never stands still: time, a dialog or the human can always move it on.
     const bool humanCanMove = flow.drawShown() || flow.takeShown() || state.HumanMayDiscard;
-    QVERIFY(s_->pacer->isPending() || !open.empty() || (form.isEnabled() && humanCanMove));
+    QVERIFY(s_->pacer().isPending() || !open.empty() || (form.isEnabled() && humanCanMove));
     failed_ = false;
 }
 

@@ -3,10 +3,10 @@
 // same random stream: in the real window, clicked through its native window, and on a 1x surface
 // with a round flow of its own. The two must agree move by move, and the window's table must be
 // the 1x table at twice the density: the same flat areas, sharper edges.
-#include "mahjong/app/mainform.h"
+#include "mahjong/app/testing/manual_table.h"
+#include "mahjong/app/testing/wall_builder.h"
 #include "mahjong/dialogs/setform.h"
 #include "mahjong/table/table_view.h"
-#include "mahjong/table/tests/wall_builder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,10 +30,6 @@ constexpr qreal kScale = 2;
 constexpr std::uint64_t kSeed = 20240601;
 
 // QuietWall: after 摸牌 the human's cells hold 硨 象 包 卒 and the drawn 兵.
-
-QPoint CellCentre(int slot) {
-    return {190 + 51 * (slot - 1) + 25, 450};
-}
 
 QRect PieceAt(int x, int y) {
     return {QPoint(x, y), TableSurface::kPieceSize};
@@ -102,20 +98,20 @@ std::unique_ptr<Pacer> Manual(ManualPacer*& out) {
 class Twin {
 public:
     explicit Twin(const WallBuilder& wall)
-        : form_(RandomStream(kSeed), Manual(pacer_)), refState_(RandomStream(kSeed)),
+        : window_(kSeed), refState_(RandomStream(kSeed)),
           refFlow_(refState_, refSurface_, Manual(refPacer_)) {
-        form_.state().Wall.StackNextShuffle(wall.build());
+        form().state().Wall.StackNextShuffle(wall.build());
         refState_.Wall.StackNextShuffle(wall.build());
         QObject::connect(&refFlow_, &RoundFlow::logCleared, [this] { refLog_.clear(); });
         QObject::connect(&refFlow_, &RoundFlow::lineLogged,
                          [this](const QString& line) { refLog_ << line; });
-        form_.show();
-        exposed_ = QTest::qWaitForWindowExposed(&form_);
-        form_.DealRound();
+        form().show();
+        exposed_ = QTest::qWaitForWindowExposed(&form());
+        form().DealRound();
         refFlow_.DealRound();
     }
 
-    MainForm& form() { return form_; }
+    MainForm& form() { return window_.form(); }
     bool exposed() const { return exposed_; }
     const TableSurface& reference() const { return refSurface_; }
 
@@ -127,7 +123,7 @@ public:
         }
         const auto which =
             move == QStringLiteral("摸牌") ? RoundFlow::Button::Draw : RoundFlow::Button::Take;
-        QPushButton* button = form_.button(which);
+        QPushButton* button = form().button(which);
         if (!button->isVisible()) {
             return false;
         }
@@ -141,24 +137,18 @@ public:
     // it went through the window as a pointer would, false when the point lies outside the
     // window and the click was handed to the table view itself.
     bool release(QPoint tablePos) {
-        const bool inWindow = click(form_.tableView(), form_.tableView()->origin() + tablePos);
+        const bool inWindow = click(form().tableView(), form().tableView()->origin() + tablePos);
         refFlow_.TablePressed(Qt::LeftButton);
         refFlow_.TableReleased(Qt::LeftButton, tablePos);
         settle();
         return inWindow;
     }
 
-    QStringList log() const {
-        QStringList lines;
-        for (int i = 0; i < form_.moveLog()->count(); ++i) {
-            lines << form_.moveLog()->item(i)->text();
-        }
-        return lines;
-    }
+    QStringList log() const { return window_.log(); }
 
     // Where the two rounds part, or empty when the window's round is the reference's.
     QString difference() {
-        const GameState& a = form_.state();
+        const GameState& a = form().state();
         const GameState& b = refState_;
         if (log() != refLog_) {
             return QStringLiteral("log: %1 | %2").arg(log().join('/'), refLog_.join('/'));
@@ -174,12 +164,12 @@ public:
         if (a.Wall.pChess != b.Wall.pChess || a.HumanMayDiscard != b.HumanMayDiscard) {
             return QStringLiteral("wall or discard flag");
         }
-        const RoundFlow& f = form_.flow();
+        const RoundFlow& f = form().flow();
         if (f.phase() != refFlow_.phase() || f.turnSeat() != refFlow_.turnSeat()) {
             return QStringLiteral("phase");
         }
-        if (form_.drawButton()->isVisible() != refFlow_.drawShown() ||
-            form_.takeButton()->isVisible() != refFlow_.takeShown()) {
+        if (form().drawButton()->isVisible() != refFlow_.drawShown() ||
+            form().takeButton()->isVisible() != refFlow_.takeShown()) {
             return QStringLiteral("buttons");
         }
         return {};
@@ -189,9 +179,9 @@ private:
     // Clicks through the native window (the high-density mapping of a real pointer) when the
     // point is inside the window, else straight to the widget.
     bool click(QWidget* widget, QPoint pos) {
-        const QPoint at = widget->mapTo(&form_, pos);
-        if (form_.rect().contains(at)) {
-            QTest::mouseClick(form_.windowHandle(), Qt::LeftButton, {}, at);
+        const QPoint at = widget->mapTo(&form(), pos);
+        if (form().rect().contains(at)) {
+            QTest::mouseClick(form().windowHandle(), Qt::LeftButton, {}, at);
             return true;
         }
         QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
@@ -201,7 +191,7 @@ private:
     // Runs pending steps, but not the one that opens the leaderboard.
     void settle() {
         const std::array<std::pair<ManualPacer*, RoundFlow*>, 2> rounds = {
-            {{pacer_, &form_.flow()}, {refPacer_, &refFlow_}}};
+            {{&window_.pacer(), &form().flow()}, {refPacer_, &refFlow_}}};
         for (const auto& [pacer, flow] : rounds) {
             while (pacer->isPending() && flow->phase() != Phase::CloseRound) {
                 pacer->runNext();
@@ -209,9 +199,8 @@ private:
         }
     }
 
-    ManualPacer* pacer_ = nullptr;
+    ManualTable window_;
     ManualPacer* refPacer_ = nullptr;
-    MainForm form_;
     GameState refState_;
     TableSurface refSurface_{1.0};
     RoundFlow refFlow_;

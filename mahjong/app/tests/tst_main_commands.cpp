@@ -1,4 +1,4 @@
-#include "mahjong/app/tests/session.h"
+#include "mahjong/app/testing/manual_table.h"
 #include "mahjong/dialogs/topform.h"
 #include "mahjong/table/table_view.h"
 
@@ -65,7 +65,7 @@ private slots:
     void confirmingQuitDuringAPauseLeavesTheEventLoopAtOnce();
 
 private:
-    std::unique_ptr<Session> s_;
+    std::unique_ptr<ManualTable> s_;
     std::unique_ptr<QTemporaryDir> dir_;
     QString startDir_;
 };
@@ -74,10 +74,10 @@ void TestMainCommands::init() {
     startDir_ = QDir::currentPath();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir::setCurrent(dir_->path()));
-    s_ = std::make_unique<Session>(20240601);
-    s_->form->show();
-    s_->form->DealRound();
-    QVERIFY(QTest::qWaitForWindowExposed(s_->form.get()));
+    s_ = std::make_unique<ManualTable>(20240601);
+    s_->form().show();
+    s_->form().DealRound();
+    QVERIFY(QTest::qWaitForWindowExposed(&s_->form()));
 }
 
 void TestMainCommands::cleanup() {
@@ -106,11 +106,11 @@ void TestMainCommands::menuCommandOpensItsWindow() {
     QFETCH(QString, action);
     QFETCH(QString, window);
     QFETCH(bool, quitting);
-    MainForm& form = *s_->form;
+    MainForm& form = s_->form();
     QVERIFY(form.isEnabled());
     form.findChild<QAction*>(action)->trigger();
 
-    QWidget* opened = OpenWindow(*s_->commands, window);
+    QWidget* opened = OpenWindow(s_->commands(), window);
     QVERIFY(opened);
     QVERIFY(opened->isVisible());
     QVERIFY(opened->isEnabled());
@@ -137,7 +137,7 @@ void TestMainCommands::accessKeysReachEveryCommand() {
     QFETCH(int, menuKey);
     QFETCH(int, itemKey);
     QFETCH(QString, action);
-    MainForm& form = *s_->form;
+    MainForm& form = s_->form();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QSignalSpy triggered(form.findChild<QAction*>(action), &QAction::triggered);
@@ -152,52 +152,52 @@ void TestMainCommands::accessKeysReachEveryCommand() {
 }
 
 void TestMainCommands::closeRequestIsRefusedAndAsksToQuit() {
-    MainForm& form = *s_->form;
+    MainForm& form = s_->form();
     QVERIFY(!form.state().Quitting);
     QVERIFY(!form.close());
     QVERIFY(form.isVisible());
     QVERIFY(form.state().Quitting);
     QVERIFY(!form.isEnabled());
-    QuitForm* quit = s_->commands->quitWindow();
+    QuitForm* quit = s_->commands().quitWindow();
     QVERIFY(quit);
     QVERIFY(quit->isVisible());
 
     // Declining gives the table back; Quitting stays as it is.
     QTest::mouseClick(quit->cancelButton(), Qt::LeftButton);
     QVERIFY(form.isEnabled());
-    QVERIFY(!s_->commands->quitWindow());
+    QVERIFY(!s_->commands().quitWindow());
     QVERIFY(form.state().Quitting);
     QCOMPARE(s_->endRequests, 0);
 }
 
 void TestMainCommands::askingAgainRaisesTheOpenWindow() {
-    MainForm& form = *s_->form;
+    MainForm& form = s_->form();
     QVERIFY(!form.close());
-    QuitForm* first = s_->commands->quitWindow();
+    QuitForm* first = s_->commands().quitWindow();
     QVERIFY(!form.close());
-    s_->commands->AskQuit();
-    QCOMPARE(s_->commands->quitWindow(), first);
+    s_->commands().AskQuit();
+    QCOMPARE(s_->commands().quitWindow(), first);
     QCOMPARE(form.dialogs().openCount(), 1);
-    s_->commands->OpenAbout();
-    AboutForm* about = s_->commands->about();
-    s_->commands->OpenAbout();
-    QCOMPARE(s_->commands->about(), about);
+    s_->commands().OpenAbout();
+    AboutForm* about = s_->commands().about();
+    s_->commands().OpenAbout();
+    QCOMPARE(s_->commands().about(), about);
     QCOMPARE(form.dialogs().openCount(), 2);
 }
 
 void TestMainCommands::confirmingQuitEndsTheProgram() {
-    s_->form->quitAction()->trigger();
-    QuitForm* quit = s_->commands->quitWindow();
+    s_->form().quitAction()->trigger();
+    QuitForm* quit = s_->commands().quitWindow();
     QVERIFY(quit);
     QTest::mouseClick(quit->okButton(), Qt::LeftButton);
     QCOMPARE(s_->endRequests, 1);
-    QVERIFY(!s_->form->isEnabled());
+    QVERIFY(!s_->form().isEnabled());
 }
 
 void TestMainCommands::renamingShowsOnTheTableAndInLaterLines() {
-    MainForm& form = *s_->form;
+    MainForm& form = s_->form();
     form.setAction()->trigger();
-    SetForm* set = s_->commands->settings();
+    SetForm* set = s_->commands().settings();
     QVERIFY(set);
     set->humanNameEdit()->setText(QStringLiteral("甲"));
     set->computerNameCombo(0)->setEditText(QStringLiteral("乙"));
@@ -217,7 +217,7 @@ void TestMainCommands::renamingShowsOnTheTableAndInLaterLines() {
 
     // The human draws and discards: the line carries the new name.
     form.flow().PressButton(RoundFlow::Button::Draw);
-    s_->pacer->runNext();
+    s_->pacer().runNext();
     QVERIFY(form.state().HumanMayDiscard);
     form.flow().TablePressed(Qt::LeftButton);
     form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
@@ -229,59 +229,59 @@ void TestMainCommands::helpPageGoesToTheDesktopAsAFileUrl() {
     QFile page(QDir(dir_->path()).filePath(QStringLiteral("help.htm")));
     QVERIFY(page.open(QIODevice::WriteOnly));
     page.close();
-    s_->form->help1Action()->trigger();
+    s_->form().help1Action()->trigger();
     QCOMPARE(s_->opened.size(), std::size_t(1));
     QCOMPARE(s_->opened[0], QUrl::fromLocalFile(QDir(dir_->path()).absoluteFilePath("help.htm")));
-    QVERIFY(!s_->commands->helpMessage());
-    QVERIFY(s_->form->isEnabled());
+    QVERIFY(!s_->commands().helpMessage());
+    QVERIFY(s_->form().isEnabled());
 
     // A desktop without a viewer: the page shows in the game's own window, and the game goes on.
     s_->helpOpens = false;
-    s_->form->help1Action()->trigger();
-    QVERIFY(!s_->commands->helpMessage());
-    QTextBrowser* window = s_->commands->helpWindow();
+    s_->form().help1Action()->trigger();
+    QVERIFY(!s_->commands().helpMessage());
+    QTextBrowser* window = s_->commands().helpWindow();
     QVERIFY(window);
     QCOMPARE(window->source(),
              QUrl::fromLocalFile(QDir(dir_->path()).absoluteFilePath("help.htm")));
     QVERIFY(!window->parentWidget());
-    QVERIFY(s_->form->isEnabled());
-    QCOMPARE(s_->form->dialogs().openCount(), 0);
+    QVERIFY(s_->form().isEnabled());
+    QCOMPARE(s_->form().dialogs().openCount(), 0);
 }
 
 void TestMainCommands::closeBoxWorksWhileTheHelpMessageIsUp() {
     // No page anywhere: the message opens, and it holds up nothing.
-    s_->form->help1Action()->trigger();
-    QMessageBox* box = s_->commands->helpMessage();
+    s_->form().help1Action()->trigger();
+    QMessageBox* box = s_->commands().helpMessage();
     QVERIFY(box);
     QVERIFY(QTest::qWaitForWindowExposed(box));
     QCOMPARE(box->windowModality(), Qt::NonModal);
     QVERIFY(!QGuiApplication::modalWindow());
     QVERIFY(!QApplication::activeModalWidget());
 
-    QVERIFY(!s_->form->close());
-    QuitForm* quit = s_->commands->quitWindow();
+    QVERIFY(!s_->form().close());
+    QuitForm* quit = s_->commands().quitWindow();
     QVERIFY(quit);
     QVERIFY(quit->isVisible());
-    QVERIFY(s_->form->state().Quitting);
+    QVERIFY(s_->form().state().Quitting);
 }
 
 void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable() {
-    MainForm& form = *s_->form;
+    MainForm& form = s_->form();
     // The human draws and discards; the cycle is in its first pause.
     form.flow().PressButton(RoundFlow::Button::Draw);
-    s_->pacer->runNext();
+    s_->pacer().runNext();
     form.flow().TablePressed(Qt::LeftButton);
     form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
-    QVERIFY(s_->pacer->isPending());
+    QVERIFY(s_->pacer().isPending());
 
     form.setAction()->trigger();
-    SetForm* set = s_->commands->settings();
+    SetForm* set = s_->commands().settings();
     QVERIFY(set);
     set->humanNameEdit()->setText(QStringLiteral("新名"));
 
     // The round plays on behind the dialog to its end.
     for (int guard = 0; guard < 1000 && !form.state().NextRoundPending; ++guard) {
-        if (!s_->pacer->runNext()) {
+        if (!s_->pacer().runNext()) {
             // The table itself cannot be used meanwhile; play as the human would afterwards.
             if (form.state().HumanMayDiscard) {
                 form.flow().TablePressed(Qt::LeftButton);
@@ -291,14 +291,14 @@ void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable
             }
         }
     }
-    s_->pacer->runAll();
+    s_->pacer().runAll();
     QVERIFY(form.state().NextRoundPending);
     TopForm* top = form.leaderboard();
     QVERIFY(top);
     QVERIFY(top->isVisible());
     QVERIFY(top->closeButton()->isEnabled());
     QCOMPARE(top->closeButton()->text(), QStringLiteral("下一局"));
-    QVERIFY(s_->commands->settings());
+    QVERIFY(s_->commands().settings());
     QVERIFY(!form.isEnabled());
 
     // 下一局 deals; the settings dialog is still open, so the table stays disabled.
@@ -313,25 +313,25 @@ void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable
 }
 
 void TestMainCommands::quitDeclinedWhileAnotherDialogIsOpenKeepsTheMainWindowDisabled() {
-    MainForm& form = *s_->form;
+    MainForm& form = s_->form();
     form.aboutAction()->trigger();
     // The window system may still deliver a close request to the disabled main window.
     QVERIFY(!form.close());
-    QuitForm* quit = s_->commands->quitWindow();
+    QuitForm* quit = s_->commands().quitWindow();
     QVERIFY(quit);
     QTest::keyClick(quit, Qt::Key_Escape);
-    QVERIFY(!s_->commands->quitWindow());
+    QVERIFY(!s_->commands().quitWindow());
     QVERIFY(!form.isEnabled());
-    QTest::mouseClick(s_->commands->about()->okButton(), Qt::LeftButton);
+    QTest::mouseClick(s_->commands().about()->okButton(), Qt::LeftButton);
     QVERIFY(form.isEnabled());
 }
 
 void TestMainCommands::everyDialogGoesWithTheMainWindow() {
-    MainForm& form = *s_->form;
+    MainForm& form = s_->form();
     for (const char* action : {"Set", "GameTop", "About", "Help1", "Quit"}) {
         form.findChild<QAction*>(action)->trigger();
     }
-    MainCommands& c = *s_->commands;
+    MainCommands& c = s_->commands();
     const std::vector<QPointer<QWidget>> open = {c.settings(), c.leaderboard(), c.about(),
                                                  c.helpMessage(), c.quitWindow()};
     QCOMPARE(form.dialogs().openCount(), 5);

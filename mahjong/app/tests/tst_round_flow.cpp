@@ -1,10 +1,10 @@
 // Whole rounds played through the main window from stacked walls, with the pauses run by the
 // test: the log, the tallies, the buttons, the leaderboard and the pixels of the table.
-#include "mahjong/app/mainform.h"
+#include "mahjong/app/testing/manual_table.h"
+#include "mahjong/app/testing/wall_builder.h"
 #include "mahjong/dialogs/topform.h"
 #include "mahjong/table/pauses.h"
 #include "mahjong/table/table_view.h"
-#include "mahjong/table/tests/wall_builder.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -34,9 +34,29 @@ struct CellAt {
 using Banners = QList<BannerAt>;
 using Cells = QList<CellAt>;
 using Ints = QList<int>;
+
+// One way a round ends: the wall and the moves that lead there, and what the table, the log and
+// the tallies show at the end.
+struct RoundEnd {
+    const char* name = "";
+    WallBuilder wall{};
+    QStringList moves{};
+    QStringList log{};
+    Ints scores{100, 100, 100, 100};
+    Ints selfDrawn{0, 0, 0, 0};
+    Ints wins{0, 0, 0, 0};
+    Ints dealIns{0, 0, 0, 0};
+    Banners banners{};
+    int winner = 0; // 0: every hand revealed with four pieces
+    Cells cells{};
+    QPoint discardCell{};
+    Ints slot5{}; // slot 5 of seats 1 to 4 at the end; empty: not checked
+    bool leaderboardBeforePause = false;
+};
 Q_DECLARE_METATYPE(Banners)
 Q_DECLARE_METATYPE(Cells)
 Q_DECLARE_METATYPE(WallBuilder)
+Q_DECLARE_METATYPE(RoundEnd)
 
 namespace {
 
@@ -70,6 +90,17 @@ WallBuilder SeatTwoSelfDrawnWall() {
         .draws("卒士");
 }
 
+// Seat 3 gives back the 硨 it draws, which both seat 4 (next to play) and the human need; the
+// human, the lower seat, wins. Seats 2 and 3 hold two pairs and give back what they draw.
+WallBuilder HumanBeforeSeatFourWall() {
+    return WallBuilder()
+        .seat(1, "傌炮卒卒")
+        .seat(2, "仕仕相相")
+        .seat(3, "兵兵士士")
+        .seat(4, "傌炮象象")
+        .draws("將馬硨");
+}
+
 WallBuilder HumanSelfDrawnWall() {
     return WallBuilder().seat(1, "硨傌炮兵").draws("兵");
 }
@@ -88,32 +119,21 @@ QPoint RevealPlace(int seat, int k) {
     }
 }
 
-QPoint CellCentre(int slot) {
-    return {190 + 51 * (slot - 1) + 25, 450};
-}
-
-// One table in a window, dealt from a stacked wall, with the pauses in the test's hand.
-class Table {
+// One table in a window, dealt from a stacked wall, with the pauses in the test's hand; and what
+// the table shows, compared with a reference painted on a fresh surface.
+class Table : public ManualTable {
 public:
     explicit Table(const WallBuilder& wall) {
-        auto pacer = std::make_unique<ManualPacer>();
-        pacer_ = pacer.get();
-        form_ = std::make_unique<MainForm>(RandomStream(20240601), std::move(pacer));
-        form_->state().Wall.StackNextShuffle(wall.build());
-        form_->show();
-        form_->DealRound();
+        state().Wall.StackNextShuffle(wall.build());
+        form().show();
+        form().DealRound();
     }
-
-    MainForm& form() { return *form_; }
-    GameState& state() { return form_->state(); }
-    RoundFlow& flow() { return form_->flow(); }
-    ManualPacer& pacer() { return *pacer_; }
 
     // Plays one move as the user makes it ("摸牌", "吃牌", or "丟k" for the piece in cell k),
     // then lets the round run on up to the human's next move or the close of the round.
     bool play(const QString& move) {
         if (move == QStringLiteral("摸牌") || move == QStringLiteral("吃牌")) {
-            QPushButton* button = form_->button(
+            QPushButton* button = form().button(
                 move == QStringLiteral("摸牌") ? RoundFlow::Button::Draw : RoundFlow::Button::Take);
             if (!button->isVisible()) {
                 return false;
@@ -128,33 +148,8 @@ public:
         return true;
     }
 
-    // Runs pending steps, but not the one that opens the leaderboard.
-    void runUpToClose() {
-        while (pacer_->isPending() && flow().phase() != Phase::CloseRound) {
-            pacer_->runNext();
-        }
-    }
-
-    // Runs pending steps until the flow reaches `phase` in `seat`'s turn; false if it never does.
-    bool runUntil(Phase phase, int seat) {
-        while (!(flow().phase() == phase && flow().turnSeat() == seat)) {
-            if (!pacer_->runNext()) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     void release(QPoint tablePos, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(form_->tableView(), button, {}, form_->tableView()->origin() + tablePos);
-    }
-
-    QStringList log() const {
-        QStringList lines;
-        for (int i = 0; i < form_->moveLog()->count(); ++i) {
-            lines << form_->moveLog()->item(i)->text();
-        }
-        return lines;
+        QTest::mouseClick(form().tableView(), button, {}, form().tableView()->origin() + tablePos);
     }
 
     Ints scores() {
@@ -171,7 +166,7 @@ public:
     }
 
     // What the table shows inside `rect` (table pixels).
-    QImage region(QRect rect) const { return Region(form_->surface(), rect); }
+    QImage region(QRect rect) const { return Region(form().surface(), rect); }
 
     static QImage Region(const TableSurface& surface, QRect rect) {
         const qreal dpr = surface.devicePixelRatio();
@@ -183,7 +178,7 @@ public:
     // for one cell is painted.
     template <typename PaintFn>
     bool shows(QRect rect, const QColor& background, PaintFn paint) const {
-        TableSurface ref(form_->surface().devicePixelRatio());
+        TableSurface ref(form().surface().devicePixelRatio());
         ref.FillBox(rect.left(), rect.top(), rect.right(), rect.bottom(), background);
         paint(ref);
         return region(rect) == Region(ref, rect);
@@ -240,9 +235,6 @@ private:
         }
         return v;
     }
-
-    std::unique_ptr<MainForm> form_;
-    ManualPacer* pacer_ = nullptr;
 };
 
 // Counts the events of one type that reach `watched`.
@@ -302,81 +294,88 @@ private slots:
 };
 
 void TestRoundFlow::roundEnds_data() {
-    QTest::addColumn<WallBuilder>("wall");
-    QTest::addColumn<QStringList>("moves");
-    QTest::addColumn<QStringList>("log");
-    QTest::addColumn<Ints>("scores");
-    QTest::addColumn<Ints>("selfDrawn");
-    QTest::addColumn<Ints>("wins");
-    QTest::addColumn<Ints>("dealIns");
-    QTest::addColumn<Banners>("banners");
-    QTest::addColumn<int>("winner"); // 0: every hand revealed with four pieces
-    QTest::addColumn<Cells>("cells");
-    QTest::addColumn<QPoint>("discardCell");
-    QTest::addColumn<Ints>("slot5"); // slot 5 of seats 1 to 4 at the end; empty: not checked
-    QTest::addColumn<bool>("leaderboardBeforePause");
-
-    QTest::newRow("human self-drawn win")
-        << HumanSelfDrawnWall() << QStringList{"摸牌"} << QStringList{"Mirabo：自摸"}
-        << Ints{160, 80, 80, 80} << Ints{1, 0, 0, 0} << Ints{0, 0, 0, 0} << Ints{0, 0, 0, 0}
-        << Banners{{Banner::SelfDrawn, {255, 345}}} << 1 << Cells{} << QPoint(138, 152)
-        << Ints{7, 33, 33, 33} << false;
-
-    QTest::newRow("win on the human's discard, lowest seat wins")
-        << TieBreakWall() << QStringList{"摸牌", "丟5"}
-        << QStringList{"Mirabo：丟出兵", "Mirabo：放槍", "電子計算機：胡牌"}
-        << Ints{90, 100, 110, 100} << Ints{0, 0, 0, 0} << Ints{0, 0, 1, 0} << Ints{1, 0, 0, 0}
-        << Banners{{Banner::DealtIn, {255, 345}}, {Banner::Win, {255, 80}}} << 3
-        << Cells{{{189, 152}, NoPiece}}
-        << QPoint(189, 152)
-        // Seat 2 was offered the piece and keeps it; seat 4 after the winner is not written.
-        << Ints{33, 7, 7, 33} << false;
-
-    QTest::newRow("computer self-drawn win")
-        << SeatTwoSelfDrawnWall() << QStringList{"摸牌", "丟5"}
-        << QStringList{"Mirabo：丟出卒", "電腦：自摸"} << Ints{80, 160, 80, 80} << Ints{0, 1, 0, 0}
-        << Ints{0, 0, 0, 0} << Ints{0, 0, 0, 0} << Banners{{Banner::SelfDrawn, {450, 210}}} << 2
-        << Cells{{{189, 152}, 14}} << QPoint(240, 152) << Ints{} << true;
-
-    QTest::newRow("wall runs out in a computer's draw")
-        << QuietWall() << Repeat({"摸牌", "丟5"}, 4)
-        << QStringList{"Mirabo：丟出兵", "電腦：丟出帥", "電子計算機：丟出硨", "終端機：丟出將",
-                       "Mirabo：丟出卒", "電腦：丟出兵", "電子計算機：丟出象", "終端機：丟出馬",
-                       "Mirabo：丟出兵", "電腦：丟出卒", "電子計算機：丟出包", "終端機：丟出馬",
-                       "Mirabo：丟出兵", "電腦：丟出卒", "電子計算機：丟出兵"}
-        << Ints{100, 100, 100, 100} << Ints{0, 0, 0, 0} << Ints{0, 0, 0, 0} << Ints{0, 0, 0, 0}
-        << Banners{{Banner::Drawn, {255, 345}}} << 0
-        << Cells{{{189, 152}, 7}, {{189, 212}, 7}, {{393, 272}, 7}}
-        // Seat 4 stepped on past the last cell before it found the wall empty.
-        << QPoint(189, 332) << Ints{} << false;
-
-    QTest::newRow("wall runs out in the empty-wall test")
-        << QuietWall() << QStringList{"摸牌", "丟5", "吃牌", "丟5", "摸牌", "丟5", "摸牌", "丟5"}
-        << QStringList{"Mirabo：丟出兵",     "電腦：丟出帥",       "電子計算機：丟出硨",
-                       "終端機：丟出將",     "Mirabo：吃牌→將",    "Mirabo：丟出將",
-                       "電腦：丟出卒",       "電子計算機：丟出兵", "終端機：丟出象",
-                       "Mirabo：丟出馬",     "電腦：丟出兵",       "電子計算機：丟出卒",
-                       "終端機：丟出包",     "Mirabo：丟出馬",     "電腦：丟出兵",
-                       "電子計算機：丟出卒", "終端機：丟出兵"}
-        << Ints{100, 100, 100, 100} << Ints{0, 0, 0, 0} << Ints{0, 0, 0, 0} << Ints{0, 0, 0, 0}
-        << Banners{{Banner::Drawn, {255, 345}}} << 0 << Cells{{{342, 152}, 8}, {{393, 272}, 7}}
-        << QPoint(393, 272) << Ints{} << false;
+    QTest::addColumn<RoundEnd>("end");
+    const RoundEnd rows[] = {
+        {.name = "human self-drawn win",
+         .wall = HumanSelfDrawnWall(),
+         .moves = {"摸牌"},
+         .log = {"Mirabo：自摸"},
+         .scores = {160, 80, 80, 80},
+         .selfDrawn = {1, 0, 0, 0},
+         .banners = {{Banner::SelfDrawn, {255, 345}}},
+         .winner = 1,
+         .discardCell = {138, 152},
+         .slot5 = {7, 33, 33, 33}},
+        {.name = "win on the human's discard, lowest seat wins",
+         .wall = TieBreakWall(),
+         .moves = {"摸牌", "丟5"},
+         .log = {"Mirabo：丟出兵", "Mirabo：放槍", "電子計算機：胡牌"},
+         .scores = {90, 100, 110, 100},
+         .wins = {0, 0, 1, 0},
+         .dealIns = {1, 0, 0, 0},
+         .banners = {{Banner::DealtIn, {255, 345}}, {Banner::Win, {255, 80}}},
+         .winner = 3,
+         .cells = {{{189, 152}, NoPiece}},
+         .discardCell = {189, 152},
+         // Seat 2 was offered the piece and keeps it; seat 4 after the winner is not written.
+         .slot5 = {33, 7, 7, 33}},
+        {.name = "the human wins on seat 3's discard before seat 4, who plays first",
+         .wall = HumanBeforeSeatFourWall(),
+         .moves = {"摸牌", "丟5"},
+         .log = {"Mirabo：丟出將", "電腦：丟出馬", "電子計算機：丟出硨", "電子計算機：放槍",
+                 "Mirabo：胡牌"},
+         .scores = {110, 100, 90, 100},
+         .wins = {1, 0, 0, 0},
+         .dealIns = {0, 0, 1, 0},
+         .banners = {{Banner::DealtIn, {255, 80}}, {Banner::Win, {255, 345}}},
+         .winner = 1,
+         .cells = {{{189, 152}, 8}, {{240, 152}, 12}, {{291, 152}, NoPiece}},
+         .discardCell = {291, 152},
+         // Seat 4, which would also win with 硨, still holds seat 2's 馬: it was never asked.
+         .slot5 = {4, 33, 33, 12}},
+        {.name = "computer self-drawn win",
+         .wall = SeatTwoSelfDrawnWall(),
+         .moves = {"摸牌", "丟5"},
+         .log = {"Mirabo：丟出卒", "電腦：自摸"},
+         .scores = {80, 160, 80, 80},
+         .selfDrawn = {0, 1, 0, 0},
+         .banners = {{Banner::SelfDrawn, {450, 210}}},
+         .winner = 2,
+         .cells = {{{189, 152}, 14}},
+         .discardCell = {240, 152},
+         .leaderboardBeforePause = true},
+        {.name = "wall runs out in a computer's draw",
+         .wall = QuietWall(),
+         .moves = Repeat({"摸牌", "丟5"}, 4),
+         .log = {"Mirabo：丟出兵", "電腦：丟出帥", "電子計算機：丟出硨", "終端機：丟出將",
+                 "Mirabo：丟出卒", "電腦：丟出兵", "電子計算機：丟出象", "終端機：丟出馬",
+                 "Mirabo：丟出兵", "電腦：丟出卒", "電子計算機：丟出包", "終端機：丟出馬",
+                 "Mirabo：丟出兵", "電腦：丟出卒", "電子計算機：丟出兵"},
+         .banners = {{Banner::Drawn, {255, 345}}},
+         .cells = {{{189, 152}, 7}, {{189, 212}, 7}, {{393, 272}, 7}},
+         // Seat 4 stepped on past the last cell before it found the wall empty.
+         .discardCell = {189, 332}},
+        {.name = "wall runs out in the empty-wall test",
+         .wall = QuietWall(),
+         .moves = {"摸牌", "丟5", "吃牌", "丟5", "摸牌", "丟5", "摸牌", "丟5"},
+         .log = {"Mirabo：丟出兵", "電腦：丟出帥", "電子計算機：丟出硨", "終端機：丟出將",
+                 "Mirabo：吃牌→將", "Mirabo：丟出將", "電腦：丟出卒", "電子計算機：丟出兵",
+                 "終端機：丟出象", "Mirabo：丟出馬", "電腦：丟出兵", "電子計算機：丟出卒",
+                 "終端機：丟出包", "Mirabo：丟出馬", "電腦：丟出兵", "電子計算機：丟出卒",
+                 "終端機：丟出兵"},
+         .banners = {{Banner::Drawn, {255, 345}}},
+         .cells = {{{342, 152}, 8}, {{393, 272}, 7}},
+         .discardCell = {393, 272}},
+    };
+    for (const RoundEnd& row : rows) {
+        QTest::newRow(row.name) << row;
+    }
 }
 
 void TestRoundFlow::roundEnds() {
-    QFETCH(WallBuilder, wall);
-    QFETCH(QStringList, moves);
-    QFETCH(QStringList, log);
-    QFETCH(Ints, scores);
-    QFETCH(Ints, selfDrawn);
-    QFETCH(Ints, wins);
-    QFETCH(Ints, dealIns);
-    QFETCH(Banners, banners);
-    QFETCH(int, winner);
-    QFETCH(Cells, cells);
-    QFETCH(QPoint, discardCell);
-    QFETCH(Ints, slot5);
-    QFETCH(bool, leaderboardBeforePause);
+    QFETCH(RoundEnd, end);
+    const auto& [name, wall, moves, log, scores, selfDrawn, wins, dealIns, banners, winner, cells,
+                 discardCell, slot5, leaderboardBeforePause] = end;
 
     Table t(wall);
     for (const QString& move : moves) {

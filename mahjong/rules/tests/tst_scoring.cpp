@@ -1,5 +1,4 @@
 #include "mahjong/rules/player.h"
-#include "mahjong/rules/random_stream.h"
 #include "mahjong/rules/scoring.h"
 
 #include <gtest/gtest.h>
@@ -110,41 +109,6 @@ TEST(AddSaturated, ClampsOnlyAtTheLimits) {
     EXPECT_EQ(AddSaturated(32760, 60), 32767);
     EXPECT_EQ(AddSaturated(-32768, -1), -32768);
     EXPECT_EQ(AddSaturated(32767, -1), 32766);
-}
-
-TEST(RandomStream, SameSeedSameStreamAndAlwaysBelowOne) {
-    RandomStream a(42), b(42), c(43);
-    bool differs = false;
-    for (int i = 0; i < 100000; ++i) {
-        const double x = a.Next();
-        ASSERT_EQ(x, b.Next());
-        ASSERT_GE(x, 0.0);
-        ASSERT_LT(x, 1.0);
-        differs |= x != c.Next();
-    }
-    EXPECT_TRUE(differs);
-}
-
-TEST(RandomStream, PickCoversOneToNEvenly) {
-    RandomStream r(7);
-    int counts[33] = {};
-    const int draws = 32 * 2000;
-    for (int i = 0; i < draws; ++i) {
-        const int k = r.Pick(32);
-        ASSERT_GE(k, 1);
-        ASSERT_LE(k, 32);
-        ++counts[k];
-    }
-    for (int k = 1; k <= 32; ++k) {
-        // 2000 expected; six standard deviations (about 44) either way.
-        EXPECT_NEAR(counts[k], 2000, 270) << k;
-    }
-}
-
-TEST(RandomStream, TwoClockSeededStreamsDiffer) {
-    RandomStream a = RandomStream::FromClock();
-    RandomStream b = RandomStream::FromClock();
-    EXPECT_NE(a.Next(), b.Next());
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "mahjong/app/mainform.h"
+#include "mahjong/table/pacer.h"
+
+#include <QListWidget>
+#include <QPoint>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// 象棋's main window with the pauses in the caller's hand: every window test and the table
+// benchmark play through it. Nothing leaves the process: the help page's URL and the requests to
+// end the program are recorded instead.
+class ManualTable {
+public:
+    static constexpr std::uint64_t kSeed = 20240601;
+
+    explicit ManualTable(std::uint64_t seed = kSeed) {
+        auto pacer = std::make_unique<ManualPacer>();
+        pacer_ = pacer.get();
+        MainCommands::Seams seams;
+        seams.openUrl = [this](const QUrl& url) {
+            opened.push_back(url);
+            return helpOpens;
+        };
+        seams.endProgram = [this] { ++endRequests; };
+        // Not the test program's folder: a page there would change what 輔助說明 finds.
+        seams.helpFolder = programFolder_.path();
+        form_ = std::make_unique<MainForm>(RandomStream(seed), std::move(pacer), std::move(seams));
+    }
+
+    MainForm& form() { return *form_; }
+    const MainForm& form() const { return *form_; }
+    GameState& state() { return form_->state(); }
+    RoundFlow& flow() { return form_->flow(); }
+    MainCommands& commands() { return form_->commands(); }
+    ManualPacer& pacer() { return *pacer_; }
+
+    // The move log, line by line.
+    QStringList log() const {
+        QStringList lines;
+        const QListWidget* list = form_->moveLog();
+        for (int i = 0; i < list->count(); ++i) {
+            lines << list->item(i)->text();
+        }
+        return lines;
+    }
+
+    // Runs pending steps, but not the one that opens the leaderboard.
+    void runUpToClose() {
+        while (pacer_->isPending() && form_->flow().phase() != RoundFlow::Phase::CloseRound) {
+            pacer_->runNext();
+        }
+    }
+
+    // Runs pending steps until the flow reaches `phase` in `seat`'s turn; false if it never does.
+    bool runUntil(RoundFlow::Phase phase, int seat) {
+        const RoundFlow& flow = form_->flow();
+        while (!(flow.phase() == phase && flow.turnSeat() == seat)) {
+            if (!pacer_->runNext()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The help page's URLs as handed to the desktop, and whether the desktop shows them.
+    std::vector<QUrl> opened;
+    bool helpOpens = true;
+    int endRequests = 0;
+
+private:
+    QTemporaryDir programFolder_;
+    ManualPacer* pacer_ = nullptr;
+    std::unique_ptr<MainForm> form_;
+};
+
+// The middle of cell `slot` (1 to 5) of the human's hand row, in table pixels.
+inline QPoint CellCentre(int slot) {
+    return {190 + 51 * (slot - 1) + 25, 450};
+}
