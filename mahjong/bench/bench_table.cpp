@@ -2,6 +2,7 @@
 // deal, and one discard click up to the end of the turn cycle with the pauses taken at once.
 // The surface's density follows the screen: QT_SCALE_FACTOR=2 measures the 2x table.
 #include "mahjong/app/testing/manual_table.h"
+#include "mahjong/table/table_view.h"
 
 #include <QApplication>
 #include <QPaintEvent>
