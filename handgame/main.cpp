@@ -1,4 +1,5 @@
 #include "common/display_check.h"
+#include "common/fonts.h"
 #include "common/startup_trace.h"
 #include "handgame/hand_window.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     startup_trace::Mark("application");
+    // Texts that no control names a face for (menus, message boxes, tooltips) take the Ming face.
+    fonts::UseInterfaceFont();
     // Lets the desktop match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Caiquan"));
     HandWindow window(MoveStream::FromEntropy());
@@ -23,6 +26,8 @@ int main(int argc, char* argv[]) {
     startup_trace::Mark("window built");
     startup_trace::WatchFirstPaint(&window);
     window.show();
+    // Without its faces every text shows as boxes: say which package brings them.
+    fonts::ReportMissingFaces({fonts::Face::Ming}, &window);
     startup_trace::Mark("show requested");
     window.setWindowIcon(icon);
     return app.exec();

@@ -1,5 +1,6 @@
 #include "common/app_icon.h"
 #include "common/display_check.h"
+#include "common/fonts.h"
 #include "common/startup_trace.h"
 #include "launcher/launcher_window.h"
 #include "launcher/program_starter.h"
@@ -15,6 +16,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     startup_trace::Mark("application");
+    // Texts that no control names a face for (menus, message boxes, tooltips) take the Ming face.
+    fonts::UseInterfaceFont();
     // Lets the desktop match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Portavo"));
     DetachedProgramStarter starter;
@@ -22,6 +25,8 @@ int main(int argc, char* argv[]) {
     startup_trace::Mark("window built");
     startup_trace::WatchFirstPaint(&window);
     window.show();
+    // Without its faces every text shows as boxes: say which package brings them.
+    fonts::ReportMissingFaces({fonts::Face::Kai, fonts::Face::Ming}, &window);
     startup_trace::Mark("show requested");
     // The icon is decoded once the window is up: the window appears without waiting for it.
     QTimer::singleShot(0, &app,

@@ -1,5 +1,6 @@
 // 象棋: four-seat chess mahjong against three computer seats.
 #include "common/display_check.h"
+#include "common/fonts.h"
 #include "common/startup_trace.h"
 #include "mahjong/app/mainform.h"
 #include "mahjong/rules/random_stream.h"
@@ -15,6 +16,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     startup_trace::Mark("application");
+    // Texts that no control names a face for (menus, message boxes, tooltips) take the Ming face.
+    fonts::UseInterfaceFont();
     // Lets the desktop match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Xiangqi"));
     // The one random stream of the run, seeded once: every shuffle and every computer's random
@@ -27,6 +30,8 @@ int main(int argc, char* argv[]) {
     startup_trace::Mark("window built");
     startup_trace::WatchFirstPaint(&form);
     form.show();
+    // Without its faces every text shows as boxes: say which package brings them.
+    fonts::ReportMissingFaces({fonts::Face::Ming}, &form);
     startup_trace::Mark("show requested");
     form.setWindowIcon(icon);
     form.DealRound();

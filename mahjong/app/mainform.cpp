@@ -124,7 +124,11 @@ MainForm::~MainForm() = default;
 
 void MainForm::buildMenu() {
     menuBar()->setNativeMenuBar(false);
+    // The menus name the interface's face: a popup is a window of its own and does not take the
+    // bar's font.
+    menuBar()->setFont(fonts::interfaceFont());
     QMenu* chessGame = menuBar()->addMenu(QStringLiteral("棋局(&G)"));
+    chessGame->setFont(fonts::interfaceFont());
     chessGame->setObjectName(QStringLiteral("ChessGame"));
     newGame_ = chessGame->addAction(QStringLiteral("開新棋局(&N)"));
     set_ = chessGame->addAction(QStringLiteral("遊戲設定(&S)"));
@@ -133,6 +137,7 @@ void MainForm::buildMenu() {
     quit_ = chessGame->addAction(QStringLiteral("結束(&X)"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("說明(&H)"));
+    help->setFont(fonts::interfaceFont());
     help->setObjectName(QStringLiteral("Help"));
     help1_ = help->addAction(QStringLiteral("輔助說明(&H)"));
     help->addSeparator()->setObjectName(QStringLiteral("line"));

@@ -1,5 +1,6 @@
 #include "mahjong/dialogs/topform.h"
 
+#include "common/fonts.h"
 #include "mahjong/dialogs/dialog_look.h"
 
 #include <QCloseEvent>
@@ -35,6 +36,7 @@ TopForm::TopForm(GameState& state, DialogHost& host, std::function<void()> dealN
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
       host_(host), dealNextRound_(std::move(dealNextRound)) {
     setWindowTitle(QStringLiteral("排行榜"));
+    setFont(fonts::ming(dialog_look::kControlPointSize));
     setFixedSize(kClientSize);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
