@@ -1,7 +1,7 @@
 // Every text of 象棋's interface is drawn in the Ming face it names, none in a face fontconfig
 // falls back to: checked by rendering, against the same text drawn in AR PL UMing TW.
 #include "common/tests/glyph_match.h"
-#include "mahjong/app/tests/session.h"
+#include "mahjong/app/testing/manual_table.h"
 #include "mahjong/dialogs/topform.h"
 
 #include <QAction>
@@ -96,8 +96,8 @@ void TestInterfaceFace::textIsDrawnInTheMingFace_data() {
 void TestInterfaceFace::textIsDrawnInTheMingFace() {
     QFETCH(std::function<Shown(MainForm&)>, shown);
     QFETCH(QString, text);
-    Session session(7);
-    const Shown s = shown(*session.form);
+    ManualTable table;
+    const Shown s = shown(table.form());
     const double ming = glyph_match::Mismatch(
         s.area, text, glyph_match::Face(QStringLiteral("AR PL UMing TW"), s.pixelSize));
     const double kai = glyph_match::Mismatch(
