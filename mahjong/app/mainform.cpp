@@ -2,6 +2,7 @@
 
 #include "common/app_icon.h"
 #include "common/fonts.h"
+#include "common/shown_text.h"
 #include "mahjong/dialogs/dialog_look.h"
 #include "mahjong/table/layout.h"
 #include "mahjong/table/table_access.h"
@@ -18,6 +19,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -162,9 +166,19 @@ void MainForm::DealRound() {
     flow_.DealRound();
 }
 
-void MainForm::addLogLine(const QString& line) {
+void MainForm::addLogLine(const QString& name, const QString& move) {
+    // The move is what the line is for: a name too long for the log is cut, never the move.
+    // The room is that of a line beside the scroll bar, which comes once the log fills.
+    const QString tail = QStringLiteral("：") + move;
+    const QFontMetrics metrics(moveLog_->font());
+    const int margin =
+        moveLog_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, moveLog_) + 1;
+    const int room = moveLog_->width() - 2 * moveLog_->frameWidth() -
+                     moveLog_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, moveLog_) -
+                     2 * margin - metrics.horizontalAdvance(tail);
+    const QString shownName = metrics.elidedText(name, Qt::ElideRight, std::max(room, 0));
     const int previous = moveLog_->currentRow();
-    moveLog_->addItem(line);
+    moveLog_->addItem(shown_text::Isolated(shownName) + tail);
     moveLog_->setCurrentRow(previous + 1);
     // The log is seldom focused, and Qt tells a screen reader of a new current row only in a
     // focused list: say that the new line is the selected one.

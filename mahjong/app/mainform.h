@@ -77,7 +77,7 @@ protected:
 
 private:
     void buildMenu();
-    void addLogLine(const QString& line);
+    void addLogLine(const QString& name, const QString& move);
     void showButtons(bool draw, bool take);
     void pressByKey(RoundFlow::Button which);
 

@@ -1,11 +1,14 @@
 // Costs of the table's own work, through the main window as the user plays it: painting a whole
 // deal, and one discard click up to the end of the turn cycle with the pauses taken at once.
-// The surface's density follows the screen: QT_SCALE_FACTOR=2 measures the 2x table.
+// The surface's density follows the screen: QT_SCALE_FACTOR=2 measures the 2x table. A turn
+// with names of 1 MB costs what one with short names does.
 #include "mahjong/app/testing/manual_table.h"
+#include "mahjong/dialogs/topform.h"
 #include "mahjong/table/table_view.h"
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -106,6 +109,52 @@ void BM_RoundShown(benchmark::State& st) {
         static_cast<double>(counter.pixels) / static_cast<double>(rounds) / 1e6;
 }
 BENCHMARK(BM_RoundShown)->Unit(benchmark::kMicrosecond);
+
+// The same click in the main window, up to the move log and the table on the screen, with the
+// names of a fresh start (0) or four names of 1 MB each (1): a name of any length must cost no
+// more than a short one.
+void BM_TurnCycleInWindow(benchmark::State& st) {
+    ManualTable t(7);
+    MainForm& form = t.form();
+    ManualPacer* pacer = &t.pacer();
+    if (st.range(0) != 0) {
+        for (int seat = 1; seat <= kSeats; ++seat) {
+            form.state().players[seat].Name =
+                std::to_string(seat) + std::string(std::size_t{1} << 20, 'n');
+        }
+    }
+    form.show();
+    form.DealRound();
+    QCoreApplication::processEvents();
+    std::int64_t cycles = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        if (TopForm* board = form.leaderboard()) {
+            board->closeButton()->click();
+        }
+        if (!form.flow().drawShown()) {
+            form.DealRound();
+        }
+        form.flow().PressButton(RoundFlow::Button::Draw);
+        pacer->runAll();
+        QCoreApplication::processEvents();
+        const bool discard = form.state().HumanMayDiscard;
+        st.ResumeTiming();
+        if (discard) {
+            form.flow().TablePressed(Qt::LeftButton);
+            form.flow().TableReleased(Qt::LeftButton, CellCentre(5));
+            pacer->runAll();
+            QCoreApplication::processEvents();
+            ++cycles;
+        }
+    }
+    st.counters["cycles"] = static_cast<double>(cycles);
+}
+BENCHMARK(BM_TurnCycleInWindow)
+    ->ArgName("hugeNames")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/etched_frame.h"
 #include "common/fonts.h"
+#include "common/shown_text.h"
 #include "mahjong/dialogs/dialog_look.h"
 
 #include <QCloseEvent>
@@ -10,15 +11,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 constexpr qreal kNamePointSize = 12;
-
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 } // namespace
 
@@ -86,21 +84,45 @@ SetForm::SetForm(Players& players, DialogHost& host, QWidget* parent)
     connect(defaultsButton_, &QPushButton::clicked, this, &SetForm::restoreDefaults);
 
     // Load.
-    humanNameEdit_->setText(FromUtf8(players_[kHumanSeat].Name));
-    for (int i = 0; i < 3; ++i) {
-        computerNameCombos_[static_cast<std::size_t>(i)]->setEditText(
-            FromUtf8(players_[i + 2].Name));
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        NameBox& box = nameBoxes_[static_cast<std::size_t>(seat - 1)];
+        box.edit = seat == kHumanSeat
+                       ? humanNameEdit_
+                       : computerNameCombos_[static_cast<std::size_t>(seat - 2)]->lineEdit();
+        showName(box, players_[seat].Name);
+        connect(box.edit, &QLineEdit::textEdited, this,
+                [this, &box](const QString& text) { nameEdited(box, text); });
     }
     dialog_look::CentreOnScreen(this);
 }
 
+void SetForm::showName(NameBox& box, std::string name) {
+    box.whole = std::move(name);
+    box.shown = shown_text::Bounded(box.whole, shown_text::kEditChars);
+    box.edit->setText(box.shown);
+    // A long name shows from its start.
+    box.edit->setCursorPosition(0);
+}
+
+void SetForm::nameEdited(NameBox& box, const QString& text) {
+    if (text.size() <= shown_text::kEditChars) {
+        return;
+    }
+    // Typed or pasted past the bound: kept whole, shown cut, the cursor where it was.
+    const int cursor = box.edit->cursorPosition();
+    showName(box, text.toStdString());
+    box.edit->setCursorPosition(std::min(cursor, static_cast<int>(box.shown.size())));
+}
+
+std::string SetForm::nameIn(const NameBox& box) {
+    const QString text = box.edit->text();
+    return text == box.shown ? box.whole : text.toStdString();
+}
+
 void SetForm::finish(bool keepNames) {
     if (keepNames) {
-        players_[kHumanSeat].Name = humanNameEdit_->text().toStdString();
-        for (int seat = 2; seat <= kSeats; ++seat) {
-            players_[seat].Name = computerNameCombos_[static_cast<std::size_t>(seat - 2)]
-                                      ->currentText()
-                                      .toStdString();
+        for (int seat = 1; seat <= kSeats; ++seat) {
+            players_[seat].Name = nameIn(nameBoxes_[static_cast<std::size_t>(seat - 1)]);
         }
         emit namesChanged();
     }
@@ -109,7 +131,7 @@ void SetForm::finish(bool keepNames) {
 
 void SetForm::restoreDefaults() {
     for (std::size_t i = 0; i < 3; ++i) {
-        computerNameCombos_[i]->setEditText(QString::fromUtf8(Players::kComputerNames[i]));
+        showName(nameBoxes_[i + 1], Players::kComputerNames[i]);
     }
 }
 

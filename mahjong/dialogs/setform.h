@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
 
 class EtchedFrame;
 class QComboBox;
@@ -17,6 +18,11 @@ class QPushButton;
 // opening makes a new one) and writes them back only on 確定, then says so through namesChanged,
 // so that whoever owns the table repaints the names at once. A borderless window whose buttons are
 // the only way out: the window system's close request is refused and no key closes it.
+//
+// A name is stored whole, whatever its length, but a box is given at most
+// shown_text::kEditChars characters of it, shown from its start (with "…" when cut). A box left
+// as it was given stands for the whole name, so 確定 keeps a long name unchanged; once edited, a
+// box holds the name it shows. Text typed or pasted past that bound is kept whole the same way.
 class SetForm : public QWidget {
     Q_OBJECT
 
@@ -52,6 +58,16 @@ private:
     void finish(bool keepNames);
     void restoreDefaults();
 
+    // One name box and the name it stands for while its text is `shown`.
+    struct NameBox {
+        QLineEdit* edit = nullptr;
+        std::string whole;
+        QString shown;
+    };
+    void showName(NameBox& box, std::string name);
+    void nameEdited(NameBox& box, const QString& text);
+    static std::string nameIn(const NameBox& box);
+
     Players& players_;
     DialogHost& host_;
     EtchedFrame* humanFrame_ = nullptr;
@@ -62,4 +78,6 @@ private:
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QPushButton* defaultsButton_ = nullptr;
+    // Seat s's box at s - 1: the human's, then the combo boxes'.
+    std::array<NameBox, kSeats> nameBoxes_{};
 };

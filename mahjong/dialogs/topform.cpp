@@ -1,6 +1,7 @@
 #include "mahjong/dialogs/topform.h"
 
 #include "common/fonts.h"
+#include "common/shown_text.h"
 #include "mahjong/dialogs/dialog_look.h"
 
 #include <QCloseEvent>
@@ -123,8 +124,9 @@ void TopForm::fillRows(Tally chosen) {
     for (int seat : Order(tally)) {
         const PlayerRecord& p = state_.players[seat];
         auto* row = new QTreeWidgetItem(standingsList_);
-        row->setText(0, QString::fromStdString(p.Name));
-        // The name column cuts a long name; the whole of it shows under the pointer.
+        // Isolated, so that no name can reorder its row or tooltip; bounded, as no row shows more.
+        row->setText(0, shown_text::Isolated(shown_text::Bounded(p.Name, shown_text::kLineChars)));
+        // The name column cuts a long name; under the pointer it shows as far as a row has it.
         row->setToolTip(0, row->text(0));
         for (std::size_t j = 0; j < kTallies.size(); ++j) {
             row->setText(static_cast<int>(j) + 1, QString::number(TallyOf(p, kTallies[j])));

@@ -1,5 +1,6 @@
 #include "mahjong/table/round_flow.h"
 
+#include "common/shown_text.h"
 #include "mahjong/computer/decisions.h"
 #include "mahjong/rules/hand.h"
 #include "mahjong/rules/scoring.h"
@@ -83,8 +84,7 @@ void RoundFlow::setButtons(bool draw, bool take) {
 }
 
 void RoundFlow::log(int seat, const QString& rest) {
-    emit lineLogged(QString::fromStdString(state_.players[seat].Name) + QStringLiteral("：") +
-                    rest);
+    emit lineLogged(shown_text::Bounded(state_.players[seat].Name, shown_text::kLineChars), rest);
 }
 
 void RoundFlow::DealRound() {

@@ -80,9 +80,11 @@ public:
     const TableContents& contents() const { return contents_; }
 
 signals:
-    // The move log: cleared at each deal, one line per move, in the order of play.
+    // The move log: cleared at each deal, one line per move, in the order of play. A line is the
+    // seat's name, "：" and the move ("丟出炮"); the name comes cut to shown_text::kLineChars
+    // characters (a log line shows far less), so a name of any length costs no more than that.
     void logCleared();
-    void lineLogged(const QString& line);
+    void lineLogged(const QString& name, const QString& move);
     // Which of 摸牌 and 吃牌 are shown.
     void buttonsChanged(bool draw, bool take);
     // The round has ended and NextRoundPending is set: the main window is to be disabled and

@@ -1,6 +1,7 @@
 #include "mahjong/table/table_surface.h"
 
 #include "common/fonts.h"
+#include "common/shown_text.h"
 #include "mahjong/table/layout.h"
 
 #include <QPainter>
@@ -404,7 +405,8 @@ void TableSurface::RevealHands(const Players& players, int winner) {
 }
 
 QString TableSurface::FitNameField(const std::string& name) {
-    const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    // The field never holds more than kNameUnits characters: only those are read.
+    const QString text = shown_text::Start(name, kNameUnits);
     int units = 0;
     qsizetype end = 0;
     while (end < text.size()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mahjong/app/mainform.h"
+#include "mahjong/app/testing/move_log.h"
 #include "mahjong/table/pacer.h"
 
 #include <QListWidget>
@@ -41,15 +42,8 @@ public:
     MainCommands& commands() { return form_->commands(); }
     ManualPacer& pacer() { return *pacer_; }
 
-    // The move log, line by line.
-    QStringList log() const {
-        QStringList lines;
-        const QListWidget* list = form_->moveLog();
-        for (int i = 0; i < list->count(); ++i) {
-            lines << list->item(i)->text();
-        }
-        return lines;
-    }
+    // The move log, line by line, as read (without the isolate marks around the names).
+    QStringList log() const { return LogWords(form_->moveLog()); }
 
     // Runs pending steps, but not the one that opens the leaderboard.
     void runUpToClose() {

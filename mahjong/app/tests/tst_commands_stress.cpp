@@ -173,8 +173,8 @@ void TestCommandsStress::connectTracking() {
             winsAtDeal_[static_cast<std::size_t>(seat - 1)] = p[seat].WinCount;
         }
     });
-    connect(&flow, &RoundFlow::lineLogged, this, [this](const QString& line) {
-        // The move stands at the end of the line, after whatever the name says.
+    connect(&flow, &RoundFlow::lineLogged, this, [this](const QString&, const QString& line) {
+        // The move comes apart from the name, whatever the name says.
         const qsizetype n = line.size();
         if (n >= 3 && line.mid(n - 3, 2) == QStringLiteral("丟出")) {
             laid_.push_back(PieceByName().value(line.at(n - 1), NoPiece));

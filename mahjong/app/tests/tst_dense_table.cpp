@@ -104,7 +104,9 @@ public:
         refState_.Wall.StackNextShuffle(wall.build());
         QObject::connect(&refFlow_, &RoundFlow::logCleared, [this] { refLog_.clear(); });
         QObject::connect(&refFlow_, &RoundFlow::lineLogged,
-                         [this](const QString& line) { refLog_ << line; });
+                         [this](const QString& name, const QString& move) {
+                             refLog_ << name + QStringLiteral("：") + move;
+                         });
         form().show();
         exposed_ = QTest::qWaitForWindowExposed(&form());
         form().DealRound();

@@ -1,4 +1,5 @@
 #include "mahjong/app/testing/manual_table.h"
+#include "mahjong/app/testing/move_log.h"
 #include "mahjong/dialogs/topform.h"
 #include "mahjong/table/table_view.h"
 
@@ -12,11 +13,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <memory>
@@ -56,6 +59,9 @@ private slots:
     void askingAgainRaisesTheOpenWindow();
     void confirmingQuitEndsTheProgram();
     void renamingShowsOnTheTableAndInLaterLines();
+    void longNameIsCutInTheLogNotTheMove_data();
+    void longNameIsCutInTheLogNotTheMove();
+    void hugeNamesAreStoredWholeAndShownBounded();
     void helpPageGoesToTheDesktopAsAFileUrl();
     void closeBoxWorksWhileTheHelpMessageIsUp();
     void settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable();
@@ -222,7 +228,96 @@ void TestMainCommands::renamingShowsOnTheTableAndInLaterLines() {
     form.flow().TablePressed(Qt::LeftButton);
     form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
     QVERIFY(form.moveLog()->count() >= 1);
-    QVERIFY(form.moveLog()->item(0)->text().startsWith(QStringLiteral("甲：丟出")));
+    QVERIFY(Words(form.moveLog()->item(0)->text()).startsWith(QStringLiteral("甲：丟出")));
+}
+
+void TestMainCommands::longNameIsCutInTheLogNotTheMove_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("fits") << "Mirabo" << false;
+    QTest::newRow("Latin") << "MirabotheGreatestPlayerOfAllTime" << true;
+    QTest::newRow("Chinese") << "一二三四五六七八九十一二三四五六七八九十" << true;
+    QTest::newRow("1 MB") << QString(1 << 20, QLatin1Char('M')) << true;
+}
+
+void TestMainCommands::longNameIsCutInTheLogNotTheMove() {
+    QFETCH(QString, name);
+    QFETCH(bool, cut);
+    MainForm& form = s_->form();
+    form.state().players[1].Name = name.toStdString();
+    // Two turns: enough lines for the scroll bar to come.
+    for (int turn = 0; turn < 2 && !form.state().NextRoundPending; ++turn) {
+        form.flow().PressButton(RoundFlow::Button::Draw);
+        s_->pacer().runNext();
+        form.flow().TablePressed(Qt::LeftButton);
+        form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
+        s_->pacer().runAll();
+    }
+    QVERIFY(form.moveLog()->count() >= 8);
+
+    const QString line = form.moveLog()->item(0)->text();
+    const QString words = Words(line);
+    const QString move = words.mid(words.indexOf(QStringLiteral("：丟出")));
+    QCOMPARE(move.size(), 4);
+    if (cut) {
+        QVERIFY(words.startsWith(name.left(3)));
+        QCOMPARE(words.at(words.size() - 5), QChar(u'\u2026'));
+    } else {
+        QCOMPARE(words, name + move);
+    }
+    // The whole line fits beside the scroll bar, so the list cuts none of it.
+    QListWidget* log = form.moveLog();
+    QTRY_VERIFY(log->verticalScrollBar()->isVisible());
+    const QRect rect = log->visualItemRect(log->item(0));
+    QVERIFY(log->fontMetrics().horizontalAdvance(line) <= rect.width() - 6);
+}
+
+void TestMainCommands::hugeNamesAreStoredWholeAndShownBounded() {
+    MainForm& form = s_->form();
+    std::array<std::string, kSeats + 1> names;
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        names[seat] = "名" + std::to_string(seat) + std::string(1 << 20, 'a' + seat);
+        form.state().players[seat].Name = names[seat];
+    }
+    // A round played to its end, with every kind of line.
+    form.DealRound();
+    for (int guard = 0; guard < 100 && !form.state().NextRoundPending; ++guard) {
+        if (!s_->pacer().runNext()) {
+            if (form.state().HumanMayDiscard) {
+                form.flow().TablePressed(Qt::LeftButton);
+                form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
+            } else {
+                form.flow().PressButton(RoundFlow::Button::Draw);
+            }
+        }
+    }
+    QVERIFY(form.state().NextRoundPending);
+    QVERIFY(form.moveLog()->count() > 0);
+    for (int i = 0; i < form.moveLog()->count(); ++i) {
+        QVERIFY(form.moveLog()->item(i)->text().size() < 200);
+    }
+    // The leaderboard of the round's end: rows and tooltips bounded.
+    TopForm* board = s_->commands().leaderboard();
+    QVERIFY(board);
+    for (int i = 0; i < board->standingsList()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = board->standingsList()->topLevelItem(i);
+        QVERIFY(row->text(0).size() <= 131);
+        QVERIFY(row->toolTip(0).size() <= 131);
+    }
+    QTest::mouseClick(board->closeButton(), Qt::LeftButton);
+
+    // The settings dialog: every box bounded; left as they are, 確定 keeps the names whole.
+    form.setAction()->trigger();
+    SetForm* set = s_->commands().settings();
+    QVERIFY(set);
+    QVERIFY(set->humanNameEdit()->text().size() <= 1025);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(set->computerNameCombo(i)->currentText().size() <= 1025);
+    }
+    QTest::mouseClick(set->okButton(), Qt::LeftButton);
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        QVERIFY(form.state().players[seat].Name == names[seat]);
+    }
 }
 
 void TestMainCommands::helpPageGoesToTheDesktopAsAFileUrl() {

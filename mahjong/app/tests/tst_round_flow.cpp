@@ -1,6 +1,7 @@
 // Whole rounds played through the main window from stacked walls, with the pauses run by the
 // test: the log, the tallies, the buttons, the leaderboard and the pixels of the table.
 #include "mahjong/app/testing/manual_table.h"
+#include "mahjong/app/testing/move_log.h"
 #include "mahjong/app/testing/wall_builder.h"
 #include "mahjong/dialogs/topform.h"
 #include "mahjong/table/pauses.h"
@@ -854,7 +855,7 @@ void TestRoundFlow::leaderboardFromMenuDuringRoundEndBecomesEndOfRound() {
     QCOMPARE(t.pacer().runAll(), phase == Phase::CloseRound ? 1 : 2);
     QCOMPARE(t.form().leaderboard(), board);
     QCOMPARE(board->closeButton()->text(), QStringLiteral("下一局"));
-    QCOMPARE(board->standingsList()->topLevelItem(0)->text(0), leader);
+    QCOMPARE(Words(board->standingsList()->topLevelItem(0)->text(0)), leader);
     QVERIFY(t.state().NextRoundPending);
 }
 

@@ -5,8 +5,10 @@
 #include "mahjong/rules/player.h"
 #include "mahjong/table/table_surface.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -50,6 +52,10 @@ private slots:
     void okStoresTheTextsUnchanged();
     void emptyHumanNameLeavesItsBoxBlank();
     void longNameIsStoredWholeAndCutOnTheTableOnly();
+    void longNamesShowFromTheirStartAndAreKeptWhole_data();
+    void longNamesShowFromTheirStartAndAreKeptWhole();
+    void editingACutNameStoresWhatTheBoxShows();
+    void pastedLongNameIsKeptWholeAndShownCut();
     void unchangedNamesAreStillRewritten();
     void typedPrefixIsNotCompletedAndTheListKeepsItsEntries();
     void doubleClickSelectsTheWholeName();
@@ -60,6 +66,10 @@ private slots:
 
 private:
     void openForm();
+    // Seat s's name box: the human's line edit, or the edit of a computer's combo box.
+    QLineEdit* boxOf(int seat) const {
+        return seat == 1 ? form_->humanNameEdit() : form_->computerNameCombo(seat - 2)->lineEdit();
+    }
 
     std::unique_ptr<Players> players_;
     std::unique_ptr<TableSurface> surface_;
@@ -284,6 +294,68 @@ void TestSetForm::longNameIsStoredWholeAndCutOnTheTableOnly() {
     cut[1].Name = std::string(10, 'x');
     cut[3].Name = "一二三四五";
     QCOMPARE(surface_->image(), NamesWritten(cut));
+}
+
+void TestSetForm::longNamesShowFromTheirStartAndAreKeptWhole_data() {
+    QTest::addColumn<int>("length");
+    QTest::newRow("wider than its box") << 40;
+    QTest::newRow("1 MB") << (1 << 20);
+}
+
+void TestSetForm::longNamesShowFromTheirStartAndAreKeptWhole() {
+    QFETCH(int, length);
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        std::string name = "Seat" + std::to_string(seat);
+        name += std::string(static_cast<std::size_t>(length) - name.size(), 'a' + seat);
+        (*players_)[seat].Name = name;
+    }
+    const Players stored = *players_;
+    delete form_.data();
+    openForm();
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        QLineEdit* box = boxOf(seat);
+        const QString name = QString::fromStdString(stored[seat].Name);
+        // Scrolled to the start, and given no more than 1,024 characters of the name.
+        QCOMPARE(box->cursorPosition(), 0);
+        if (length <= 1024) {
+            QCOMPARE(box->text(), name);
+        } else {
+            QCOMPARE(box->text(), name.left(1024) + u'\u2026');
+        }
+    }
+    // Left as they were, the boxes keep every name whole.
+    QTest::mouseClick(form_->okButton(), Qt::LeftButton);
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        QCOMPARE((*players_)[seat].Name.size(), stored[seat].Name.size());
+        QVERIFY((*players_)[seat].Name == stored[seat].Name);
+    }
+}
+
+void TestSetForm::editingACutNameStoresWhatTheBoxShows() {
+    const std::string name = "Long" + std::string(5000, 'z');
+    (*players_)[2].Name = name;
+    delete form_.data();
+    openForm();
+    QLineEdit* box = boxOf(2);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Backspace); // the "…"
+    QTest::keyClicks(box, QStringLiteral("!"));
+    QTest::mouseClick(form_->okButton(), Qt::LeftButton);
+    QCOMPARE((*players_)[2].Name, name.substr(0, 1024) + "!");
+}
+
+void TestSetForm::pastedLongNameIsKeptWholeAndShownCut() {
+    const QString pasted = QStringLiteral("Pasted") + QString(1 << 20, QLatin1Char('p'));
+    QGuiApplication::clipboard()->setText(pasted);
+    QLineEdit* box = form_->humanNameEdit();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), pasted.left(1024) + u'\u2026');
+    QTest::mouseClick(form_->okButton(), Qt::LeftButton);
+    QCOMPARE((*players_)[1].Name.size(), std::size_t(pasted.size()));
+    QVERIFY((*players_)[1].Name == Utf8(pasted));
 }
 
 void TestSetForm::unchangedNamesAreStillRewritten() {

@@ -1,4 +1,5 @@
 // The leaderboard: its order by every tally, ties included, and its one way out.
+#include "common/shown_text.h"
 #include "mahjong/dialogs/topform.h"
 
 #include <QHeaderView>
@@ -33,7 +34,7 @@ struct Board {
         for (int i = 0; i < form->standingsList()->topLevelItemCount(); ++i) {
             const QString name = form->standingsList()->topLevelItem(i)->text(0);
             for (int s = 1; s <= kSeats; ++s) {
-                if (QString::fromStdString(state.players[s].Name) == name) {
+                if (shown_text::Isolated(QString::fromStdString(state.players[s].Name)) == name) {
                     seats << s;
                 }
             }
@@ -138,7 +139,8 @@ void TestTopForm::rowsShowEveryTally() {
     // Loaded ordered by score.
     QVERIFY(form.tallyOption(TopForm::Tally::Score)->isChecked());
     QTreeWidgetItem* top = form.standingsList()->topLevelItem(0);
-    QCOMPARE(top->text(0), QString::fromStdString(p.Name)); // whole, however long
+    // Whole, inside a first-strong isolate.
+    QCOMPARE(top->text(0), u'\u2068' + QString::fromStdString(p.Name) + u'\u2069');
     QCOMPARE(top->text(1), QStringLiteral("3"));
     QCOMPARE(top->text(2), QStringLiteral("2"));
     QCOMPARE(top->text(3), QStringLiteral("1"));
