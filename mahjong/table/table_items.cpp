@@ -1,5 +1,6 @@
 #include "mahjong/table/table_items.h"
 
+#include "common/shown_text.h"
 #include "mahjong/table/layout.h"
 #include "mahjong/table/round_flow.h"
 #include "mahjong/table/table_surface.h"
@@ -9,8 +10,15 @@ namespace {
 using Banner = TableSurface::Banner;
 using Kind = TableItem::Kind;
 
-QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+// A seat's name as the items give it: its bounded start, so that a name of any length costs no
+// more than a short one.
+QString Name(const std::string& name) {
+    return shown_text::Bounded(name, shown_text::kLineChars);
+}
+
+// The same, to be joined with other text: isolated, so that it cannot reorder that text.
+QString JoinedName(const std::string& name) {
+    return shown_text::Isolated(Name(name));
 }
 
 QString Piece(PieceCode code) {
@@ -73,7 +81,7 @@ QString ResultText(const GameState& state, const TableContents::Result& r) {
     if (r.seat == 0) {
         return BannerWord(r.banner);
     }
-    return BannerWord(r.banner) + QStringLiteral("：") + FromUtf8(state.players[r.seat].Name);
+    return BannerWord(r.banner) + QStringLiteral("：") + JoinedName(state.players[r.seat].Name);
 }
 
 int PiecesShown(const TableContents& contents, int seat) {
@@ -119,7 +127,7 @@ std::vector<TableItem> DescribeTable(const GameState& state, const RoundFlow& fl
         const int shown = PiecesShown(contents, seat);
         TableItem group = Make(Kind::Seat, seat);
         group.role = QAccessible::Grouping;
-        group.name = FromUtf8(state.players[seat].Name);
+        group.name = Name(state.players[seat].Name);
         group.description = SeatSide(seat) + QStringLiteral("，%1張牌").arg(shown) +
                             (contents.revealed ? QStringLiteral("，亮牌") : QString());
         for (int k = 1; k <= shown; ++k) {
@@ -151,7 +159,7 @@ std::vector<TableItem> DescribeTable(const GameState& state, const RoundFlow& fl
         TableItem piece = Make(Kind::Discard, ++n);
         piece.role = QAccessible::ListItem;
         piece.name = Piece(d.piece);
-        piece.description = FromUtf8(state.players[d.seat].Name) + QStringLiteral("丟出");
+        piece.description = JoinedName(state.players[d.seat].Name) + QStringLiteral("丟出");
         piece.rect = QRect(d.cell, layout::kPieceSize);
         items.push_back(piece);
     }
@@ -160,7 +168,7 @@ std::vector<TableItem> DescribeTable(const GameState& state, const RoundFlow& fl
         const PlayerRecord& p = state.players[seat];
         TableItem name = Make(Kind::Name, seat);
         name.role = QAccessible::StaticText;
-        name.name = FromUtf8(p.Name) + QStringLiteral("：%1分").arg(p.Score);
+        name.name = JoinedName(p.Name) + QStringLiteral("：%1分").arg(p.Score);
         name.rect =
             QRect(layout::kNameSpots[static_cast<std::size_t>(seat - 1)].at, layout::kNameField);
         items.push_back(name);
@@ -198,7 +206,7 @@ QString TableStatus(const GameState& state, const RoundFlow& flow) {
     }
     const int seat = flow.turnSeat();
     if (seat >= 2) {
-        return QStringLiteral("輪到") + FromUtf8(state.players[seat].Name);
+        return QStringLiteral("輪到") + JoinedName(state.players[seat].Name);
     }
     return {};
 }
