@@ -51,7 +51,8 @@ struct RoundEnd {
     int winner = 0; // 0: every hand revealed with four pieces
     Cells cells{};
     QPoint discardCell{};
-    Ints slot5{}; // slot 5 of seats 1 to 4 at the end; empty: not checked
+    Ints slot5{};   // slot 5 of seats 1 to 4 at the end; empty: not checked
+    int pChess = 0; // the wall's read position at the end; 0: not checked
     bool leaderboardBeforePause = false;
 };
 Q_DECLARE_METATYPE(Banners)
@@ -100,6 +101,27 @@ WallBuilder HumanBeforeSeatFourWall() {
         .seat(3, "兵兵士士")
         .seat(4, "傌炮象象")
         .draws("將馬硨");
+}
+
+// Walls found by playing shuffled walls: in the first, the fifteenth and last draw is seat 4's
+// and completes its hand; in the second, seat 3 draws the last piece and seat 4 takes seat 3's
+// discard instead of drawing.
+WallBuilder LastPieceSelfDrawnWall() {
+    return WallBuilder()
+        .seat(1, "兵兵士相")
+        .seat(2, "車馬象仕")
+        .seat(3, "炮仕兵卒")
+        .seat(4, "卒兵卒包")
+        .draws("相炮硨包士硨兵車象卒將傌帥馬卒傌");
+}
+
+WallBuilder TakeAfterLastPieceWall() {
+    return WallBuilder()
+        .seat(1, "卒帥卒士")
+        .seat(2, "卒仕硨炮")
+        .seat(3, "兵馬車象")
+        .seat(4, "馬兵傌將")
+        .draws("包相相象兵士仕卒兵車傌包炮兵卒硨");
 }
 
 WallBuilder HumanSelfDrawnWall() {
@@ -355,7 +377,8 @@ void TestRoundFlow::roundEnds_data() {
          .banners = {{Banner::Drawn, {255, 345}}},
          .cells = {{{189, 152}, 7}, {{189, 212}, 7}, {{393, 272}, 7}},
          // Seat 4 stepped on past the last cell before it found the wall empty.
-         .discardCell = {189, 332}},
+         .discardCell = {189, 332},
+         .pChess = 33},
         {.name = "wall runs out in the empty-wall test",
          .wall = QuietWall(),
          .moves = {"摸牌", "丟5", "吃牌", "丟5", "摸牌", "丟5", "摸牌", "丟5"},
@@ -366,7 +389,41 @@ void TestRoundFlow::roundEnds_data() {
                  "終端機：丟出兵"},
          .banners = {{Banner::Drawn, {255, 345}}},
          .cells = {{{342, 152}, 8}, {{393, 272}, 7}},
-         .discardCell = {393, 272}},
+         .discardCell = {393, 272},
+         .pChess = 33},
+        {.name = "seat 4 wins with the last piece the wall hands out",
+         .wall = LastPieceSelfDrawnWall(),
+         .moves = {"摸牌", "丟5", "吃牌", "丟5", "摸牌", "丟5", "摸牌", "丟5"},
+         .log = {"Mirabo：丟出相", "電腦：丟出仕", "電子計算機：丟出仕", "終端機：丟出兵",
+                 "Mirabo：吃牌→兵", "Mirabo：丟出兵", "電腦：丟出馬", "電子計算機：丟出兵",
+                 "終端機：丟出兵", "Mirabo：丟出車", "電腦：丟出士", "電子計算機：丟出炮",
+                 "終端機：丟出將", "Mirabo：丟出傌", "電腦：丟出炮", "電子計算機：丟出馬",
+                 "終端機：自摸"},
+         .scores = {80, 80, 80, 160},
+         .selfDrawn = {0, 0, 0, 1},
+         .banners = {{Banner::SelfDrawn, {56, 210}}},
+         .winner = 4,
+         // Seat 4 stepped on to an empty cell before it drew.
+         .cells = {{{342, 272}, 12}, {{393, 272}, NoPiece}},
+         .discardCell = {393, 272},
+         .slot5 = {12, 12, 33, 14},
+         // Position 31 was handed out; the wall has not been found empty.
+         .pChess = 32,
+         .leaderboardBeforePause = true},
+        {.name = "seat 4 takes after the wall's last piece, then the wall test ends the round",
+         .wall = TakeAfterLastPieceWall(),
+         .moves = Repeat({"摸牌", "丟5"}, 4),
+         .log = {"Mirabo：丟出包", "電腦：丟出卒", "電子計算機：丟出相", "終端機：丟出馬",
+                 "Mirabo：丟出兵", "電腦：丟出士", "電子計算機：丟出仕", "終端機：丟出兵",
+                 "Mirabo：丟出兵", "電腦：丟出炮", "電子計算機：丟出兵", "終端機：丟出包",
+                 "Mirabo：丟出炮", "電腦：丟出兵", "電子計算機：丟出卒", "終端機：吃牌→卒",
+                 "終端機：丟出傌"},
+         .banners = {{Banner::Drawn, {255, 345}}},
+         // Seat 4's discard lies where the piece it took lay, and was offered to every seat.
+         .cells = {{{393, 272}, 5}},
+         .discardCell = {393, 272},
+         .slot5 = {5, 5, 5, 33},
+         .pChess = 33},
     };
     for (const RoundEnd& row : rows) {
         QTest::newRow(row.name) << row;
@@ -376,7 +433,7 @@ void TestRoundFlow::roundEnds_data() {
 void TestRoundFlow::roundEnds() {
     QFETCH(RoundEnd, end);
     const auto& [name, wall, moves, log, scores, selfDrawn, wins, dealIns, banners, winner, cells,
-                 discardCell, slot5, leaderboardBeforePause] = end;
+                 discardCell, slot5, pChess, leaderboardBeforePause] = end;
 
     Table t(wall);
     for (const QString& move : moves) {
@@ -411,6 +468,9 @@ void TestRoundFlow::roundEnds() {
     QCOMPARE(t.discardCell(), discardCell);
     for (int seat = 1; seat <= slot5.size(); ++seat) {
         QCOMPARE(int{t.state().players[seat].Hand[4]}, slot5[seat - 1]);
+    }
+    if (pChess != 0) {
+        QCOMPARE(int{t.state().Wall.pChess}, pChess);
     }
 
     TopForm* before = t.form().leaderboard();
