@@ -1,0 +1,436 @@
+// The table as a screen reader finds it, through Qt's accessibility interfaces: its children, with
+// their roles, names and descriptions, after a deal, a draw, a discard and at each kind of round
+// end, played from stacked walls with the pauses run by the test.
+#include "mahjong/app/mainform.h"
+#include "mahjong/app/testing/manual_table.h"
+#include "mahjong/app/testing/wall_builder.h"
+#include "mahjong/table/table_access.h"
+#include "mahjong/table/table_view.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using Phase = RoundFlow::Phase;
+Q_DECLARE_METATYPE(WallBuilder)
+
+namespace {
+
+QString RoleWord(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::ListItem:
+        return QStringLiteral("item");
+    case QAccessible::Grouping:
+        return QStringLiteral("group");
+    case QAccessible::List:
+        return QStringLiteral("list");
+    case QAccessible::StaticText:
+        return QStringLiteral("text");
+    case QAccessible::AlertMessage:
+        return QStringLiteral("alert");
+    case QAccessible::Button:
+        return QStringLiteral("button");
+    default:
+        return QString::number(role);
+    }
+}
+
+// One line per child, "role name / description", a '*' after a selected one; the children of a
+// seat or of the discard area follow it, indented. The log's lines are not listed.
+void Describe(QAccessibleInterface* iface, int depth, QStringList& out) {
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* c = iface->child(i);
+        QString line = QString(depth * 2, u' ') + RoleWord(c->role()) + u' ' +
+                       Words(c->text(QAccessible::Name));
+        const QString description = Words(c->text(QAccessible::Description));
+        if (!description.isEmpty()) {
+            line += QStringLiteral(" / ") + description;
+        }
+        if (c->state().selected) {
+            line += QStringLiteral(" *");
+        }
+        out << line;
+        if (c->role() != QAccessible::List || c->object() == nullptr) {
+            Describe(c, depth + 1, out);
+        }
+        // Every child knows its place among its parent's children.
+        if (c->parent()->indexOfChild(c) != i) {
+            out << QStringLiteral("!! wrong index of ") + line;
+        }
+    }
+}
+
+class Table {
+public:
+    explicit Table(const WallBuilder& wall) {
+        t_.state().Wall.StackNextShuffle(wall.build());
+        t_.form().show();
+        t_.form().DealRound();
+    }
+
+    MainForm& form() { return t_.form(); }
+    QAccessibleInterface* table() {
+        return QAccessible::queryAccessibleInterface(t_.form().tableView());
+    }
+
+    // "摸牌", "吃牌", "丟k"; then the round runs on to the human's next move or the round's end.
+    bool play(const QString& move) {
+        if (move == QStringLiteral("摸牌")) {
+            t_.flow().PressButton(RoundFlow::Button::Draw);
+        } else if (move == QStringLiteral("吃牌")) {
+            t_.flow().PressButton(RoundFlow::Button::Take);
+        } else if (move.startsWith(QStringLiteral("丟"))) {
+            if (!t_.flow().DiscardSlot(move.mid(1).toInt())) {
+                return false;
+            }
+        } else {
+            return false;
+        }
+        t_.runUpToClose();
+        return true;
+    }
+    bool runUntil(Phase phase, int seat) { return t_.runUntil(phase, seat); }
+    QStringList log() const { return t_.log(); }
+
+    QStringList tree() {
+        QStringList out;
+        Describe(table(), 0, out);
+        return out;
+    }
+
+private:
+    ManualTable t_;
+};
+
+const QStringList kOpeningNames = {"text Mirabo：100分", "text 電腦：100分",
+                                   "text 電子計算機：100分", "text 終端機：100分"};
+
+} // namespace
+
+class TestTableAccessible : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tree_data();
+    void tree();
+    void tableSaysWhatIsAsked_data();
+    void tableSaysWhatIsAsked();
+    void computerSeatCountsItsFifthPiece();
+    void childrenHaveTheirPlacesOnScreen();
+    void pressActionDiscards();
+    void focusFollowsTheKeyboardSelection();
+};
+
+void TestTableAccessible::tree_data() {
+    QTest::addColumn<WallBuilder>("wall");
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<QStringList>("children");
+
+    QTest::newRow("after the deal")
+        << QuietWall() << QStringList{}
+        << QStringList{"item 硨 / 你的第1張牌",      "item 象 / 你的第2張牌",
+                       "item 包 / 你的第3張牌",      "item 卒 / 你的第4張牌",
+                       "group 電腦 / 右方，4張牌",   "group 電子計算機 / 上方，4張牌",
+                       "group 終端機 / 左方，4張牌", "list 棄牌區 / 0張牌"} +
+               kOpeningNames + QStringList{"list 出牌記錄", "button 摸牌"};
+
+    QTest::newRow("after a draw") << QuietWall() << QStringList{"摸牌"}
+                                  << QStringList{"item 硨 / 你的第1張牌",
+                                                 "item 象 / 你的第2張牌",
+                                                 "item 包 / 你的第3張牌",
+                                                 "item 卒 / 你的第4張牌",
+                                                 "item 兵 / 你的第5張牌 *",
+                                                 "group 電腦 / 右方，4張牌",
+                                                 "group 電子計算機 / 上方，4張牌",
+                                                 "group 終端機 / 左方，4張牌",
+                                                 "list 棄牌區 / 0張牌"} +
+                                         kOpeningNames + QStringList{"list 出牌記錄"};
+
+    QTest::newRow("after a discard and the three computer turns")
+        << QuietWall() << QStringList{"摸牌", "丟2"}
+        << QStringList{"item 硨 / 你的第1張牌",      "item 兵 / 你的第2張牌",
+                       "item 包 / 你的第3張牌",      "item 卒 / 你的第4張牌",
+                       "group 電腦 / 右方，4張牌",   "group 電子計算機 / 上方，4張牌",
+                       "group 終端機 / 左方，4張牌", "list 棄牌區 / 4張牌",
+                       "  item 象 / Mirabo丟出",     "  item 帥 / 電腦丟出",
+                       "  item 硨 / 電子計算機丟出", "  item 將 / 終端機丟出"} +
+               kOpeningNames + QStringList{"list 出牌記錄", "button 摸牌", "button 吃牌"};
+
+    QTest::newRow("after a take") << QuietWall() << QStringList{"摸牌", "丟5", "吃牌"}
+                                  << QStringList{"item 硨 / 你的第1張牌",
+                                                 "item 象 / 你的第2張牌",
+                                                 "item 包 / 你的第3張牌",
+                                                 "item 卒 / 你的第4張牌",
+                                                 "item 將 / 你的第5張牌 *",
+                                                 "group 電腦 / 右方，4張牌",
+                                                 "group 電子計算機 / 上方，4張牌",
+                                                 "group 終端機 / 左方，4張牌",
+                                                 "list 棄牌區 / 3張牌",
+                                                 "  item 兵 / Mirabo丟出",
+                                                 "  item 帥 / 電腦丟出",
+                                                 "  item 硨 / 電子計算機丟出"} +
+                                         kOpeningNames + QStringList{"list 出牌記錄"};
+
+    QTest::newRow("human's self-drawn win")
+        << WallBuilder().seat(1, "硨傌炮兵").draws("兵") << QStringList{"摸牌"}
+        << QStringList{"item 硨 / 你的第1張牌",
+                       "item 傌 / 你的第2張牌",
+                       "item 炮 / 你的第3張牌",
+                       "item 兵 / 你的第4張牌",
+                       "item 兵 / 你的第5張牌",
+                       "group 電腦 / 右方，4張牌，亮牌",
+                       "  item 帥 / 第1張牌",
+                       "  item 仕 / 第2張牌",
+                       "  item 仕 / 第3張牌",
+                       "  item 相 / 第4張牌",
+                       "group 電子計算機 / 上方，4張牌，亮牌",
+                       "  item 相 / 第1張牌",
+                       "  item 硨 / 第2張牌",
+                       "  item 傌 / 第3張牌",
+                       "  item 炮 / 第4張牌",
+                       "group 終端機 / 左方，4張牌，亮牌",
+                       "  item 兵 / 第1張牌",
+                       "  item 兵 / 第2張牌",
+                       "  item 兵 / 第3張牌",
+                       "  item 將 / 第4張牌",
+                       "list 棄牌區 / 0張牌",
+                       "text Mirabo：160分",
+                       "text 電腦：80分",
+                       "text 電子計算機：80分",
+                       "text 終端機：80分",
+                       "alert 自摸：Mirabo",
+                       "list 出牌記錄"};
+
+    // The human gives back 兵; seat 3 wins on it (seat 2 holds no pair for it).
+    QTest::newRow("win on the human's discard")
+        << WallBuilder()
+               .seat(1, "硨象包卒")
+               .seat(2, "士士象卒")
+               .seat(3, "帥仕相兵")
+               .seat(4, "馬車包兵")
+               .draws("兵")
+        << QStringList{"摸牌", "丟5"}
+        << QStringList{"item 硨 / 你的第1張牌",
+                       "item 象 / 你的第2張牌",
+                       "item 包 / 你的第3張牌",
+                       "item 卒 / 你的第4張牌",
+                       "group 電腦 / 右方，4張牌，亮牌",
+                       "  item 士 / 第1張牌",
+                       "  item 士 / 第2張牌",
+                       "  item 象 / 第3張牌",
+                       "  item 卒 / 第4張牌",
+                       "group 電子計算機 / 上方，5張牌，亮牌",
+                       "  item 帥 / 第1張牌",
+                       "  item 仕 / 第2張牌",
+                       "  item 相 / 第3張牌",
+                       "  item 兵 / 第4張牌",
+                       "  item 兵 / 第5張牌",
+                       "group 終端機 / 左方，4張牌，亮牌",
+                       "  item 兵 / 第1張牌",
+                       "  item 車 / 第2張牌",
+                       "  item 馬 / 第3張牌",
+                       "  item 包 / 第4張牌",
+                       "list 棄牌區 / 0張牌",
+                       "text Mirabo：90分",
+                       "text 電腦：100分",
+                       "text 電子計算機：110分",
+                       "text 終端機：100分",
+                       "alert 放槍：Mirabo",
+                       "alert 胡：電子計算機",
+                       "list 出牌記錄"};
+
+    QTest::newRow("computer's self-drawn win")
+        << WallBuilder()
+               .seat(1, "硨象包卒")
+               .seat(2, "帥仕相士")
+               .seat(3, "傌傌炮炮")
+               .seat(4, "馬馬車車")
+               .draws("卒士")
+        << QStringList{"摸牌", "丟5"}
+        << QStringList{"item 硨 / 你的第1張牌",
+                       "item 象 / 你的第2張牌",
+                       "item 包 / 你的第3張牌",
+                       "item 卒 / 你的第4張牌",
+                       "group 電腦 / 右方，5張牌，亮牌",
+                       "  item 帥 / 第1張牌",
+                       "  item 仕 / 第2張牌",
+                       "  item 相 / 第3張牌",
+                       "  item 士 / 第4張牌",
+                       "  item 士 / 第5張牌",
+                       "group 電子計算機 / 上方，4張牌，亮牌",
+                       "  item 傌 / 第1張牌",
+                       "  item 傌 / 第2張牌",
+                       "  item 炮 / 第3張牌",
+                       "  item 炮 / 第4張牌",
+                       "group 終端機 / 左方，4張牌，亮牌",
+                       "  item 車 / 第1張牌",
+                       "  item 車 / 第2張牌",
+                       "  item 馬 / 第3張牌",
+                       "  item 馬 / 第4張牌",
+                       "list 棄牌區 / 1張牌",
+                       "  item 卒 / Mirabo丟出",
+                       "text Mirabo：80分",
+                       "text 電腦：160分",
+                       "text 電子計算機：80分",
+                       "text 終端機：80分",
+                       "alert 自摸：電腦",
+                       "list 出牌記錄"};
+
+    QStringList drawnGame = {"item 硨 / 你的第1張牌",
+                             "item 象 / 你的第2張牌",
+                             "item 包 / 你的第3張牌",
+                             "item 卒 / 你的第4張牌",
+                             "group 電腦 / 右方，4張牌，亮牌",
+                             "  item 仕 / 第1張牌",
+                             "  item 仕 / 第2張牌",
+                             "  item 傌 / 第3張牌",
+                             "  item 傌 / 第4張牌",
+                             "group 電子計算機 / 上方，4張牌，亮牌",
+                             "  item 相 / 第1張牌",
+                             "  item 相 / 第2張牌",
+                             "  item 炮 / 第3張牌",
+                             "  item 炮 / 第4張牌",
+                             "group 終端機 / 左方，4張牌，亮牌",
+                             "  item 士 / 第1張牌",
+                             "  item 士 / 第2張牌",
+                             "  item 車 / 第3張牌",
+                             "  item 車 / 第4張牌",
+                             "list 棄牌區 / 15張牌"};
+    const QStringList discards = {"兵", "帥", "硨", "將", "卒", "兵", "象", "馬",
+                                  "兵", "卒", "包", "馬", "兵", "卒", "兵"};
+    const QStringList seats = {"Mirabo", "電腦", "電子計算機", "終端機"};
+    for (qsizetype i = 0; i < discards.size(); ++i) {
+        drawnGame << QStringLiteral("  item %1 / %2丟出").arg(discards[i], seats[i % 4]);
+    }
+    drawnGame << kOpeningNames << QStringLiteral("alert 流局") << QStringLiteral("list 出牌記錄");
+    QTest::newRow("the wall runs out")
+        << QuietWall() << QStringList{"摸牌", "丟5", "摸牌", "丟5", "摸牌", "丟5", "摸牌", "丟5"}
+        << drawnGame;
+}
+
+void TestTableAccessible::tree() {
+    QFETCH(WallBuilder, wall);
+    QFETCH(QStringList, moves);
+    QFETCH(QStringList, children);
+
+    Table t(wall);
+    for (const QString& move : moves) {
+        QVERIFY2(t.play(move), qPrintable(move));
+    }
+    QAccessibleInterface* table = t.table();
+    QVERIFY(table);
+    QCOMPARE(table->role(), QAccessible::Pane);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("牌桌"));
+    QCOMPARE(t.tree(), children);
+}
+
+void TestTableAccessible::tableSaysWhatIsAsked_data() {
+    QTest::addColumn<WallBuilder>("wall");
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("deal") << QuietWall() << QStringList{} << QStringLiteral("請摸牌");
+    QTest::newRow("draw") << QuietWall() << QStringList{"摸牌"} << QStringLiteral("請丟出一張牌");
+    QTest::newRow("back to the human")
+        << QuietWall() << QStringList{"摸牌", "丟5"} << QStringLiteral("請摸牌或吃牌");
+    QTest::newRow("drawn game") << QuietWall() << QStringList{"摸牌", "丟5", "摸牌", "丟5",
+                                                              "摸牌", "丟5", "摸牌", "丟5"}
+                                << QStringLiteral("流局");
+    QTest::newRow("win on a discard")
+        << WallBuilder()
+               .seat(1, "硨象包卒")
+               .seat(2, "士士象卒")
+               .seat(3, "帥仕相兵")
+               .seat(4, "馬車包兵")
+               .draws("兵")
+        << QStringList{"摸牌", "丟5"} << QStringLiteral("放槍：Mirabo，胡：電子計算機");
+}
+
+void TestTableAccessible::tableSaysWhatIsAsked() {
+    QFETCH(WallBuilder, wall);
+    QFETCH(QStringList, moves);
+    QFETCH(QString, description);
+
+    Table t(wall);
+    for (const QString& move : moves) {
+        QVERIFY2(t.play(move), qPrintable(move));
+    }
+    QCOMPARE(Words(t.table()->text(QAccessible::Description)), description);
+}
+
+void TestTableAccessible::computerSeatCountsItsFifthPiece() {
+    Table t(QuietWall());
+    QVERIFY(t.play(QStringLiteral("摸牌")));
+    t.form().flow().DiscardSlot(5);
+    QVERIFY(t.runUntil(Phase::ComputerDrawn, 3));
+    QAccessibleInterface* table = t.table();
+    QCOMPARE(table->child(4)->text(QAccessible::Description), QStringLiteral("右方，4張牌"));
+    QCOMPARE(table->child(5)->text(QAccessible::Description), QStringLiteral("上方，5張牌"));
+    QCOMPARE(Words(table->text(QAccessible::Description)), QStringLiteral("輪到電子計算機"));
+}
+
+void TestTableAccessible::childrenHaveTheirPlacesOnScreen() {
+    Table t(QuietWall());
+    QVERIFY(t.play(QStringLiteral("摸牌")));
+    QVERIFY(t.play(QStringLiteral("丟5")));
+    TableView* view = t.form().tableView();
+    const auto onScreen = [view](int x, int y, int w, int h) {
+        return QRect(view->mapToGlobal(view->origin() + QPoint(x, y)), QSize(w, h));
+    };
+    QAccessibleInterface* table = t.table();
+    QCOMPARE(table->child(0)->rect(), onScreen(190, 420, 51, 57));
+    QCOMPARE(table->child(3)->rect(), onScreen(343, 420, 51, 57));
+    // Seat 2's four strips, seat 3's four backs.
+    QCOMPARE(table->child(4)->rect(), onScreen(605, 190, 21, 123));
+    QCOMPARE(table->child(5)->rect(), onScreen(250, 5, 204, 57));
+    QAccessibleInterface* area = table->child(7);
+    QCOMPARE(area->rect(), onScreen(186, 149, 261, 183));
+    QCOMPARE(area->child(0)->rect(), onScreen(189, 152, 51, 57));
+    QCOMPARE(area->child(3)->rect(), onScreen(342, 152, 51, 57));
+    QCOMPARE(table->childAt(onScreen(240, 152, 1, 1).center().x() + 10,
+                            onScreen(240, 152, 1, 1).center().y() + 10),
+             area);
+    QCOMPARE(area->childAt(onScreen(250, 160, 1, 1).x(), onScreen(250, 160, 1, 1).y()),
+             area->child(1));
+    QCOMPARE(table->childAt(onScreen(200, 430, 1, 1).x(), onScreen(200, 430, 1, 1).y()),
+             table->child(0));
+}
+
+void TestTableAccessible::pressActionDiscards() {
+    Table t(QuietWall());
+    QAccessibleInterface* second = t.table()->child(1);
+    QVERIFY(second->actionInterface());
+    QVERIFY(second->actionInterface()->actionNames().isEmpty()); // nothing to discard yet
+    QVERIFY(t.play(QStringLiteral("摸牌")));
+    QCOMPARE(second->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(t.log().value(0), QStringLiteral("Mirabo：丟出象"));
+}
+
+void TestTableAccessible::focusFollowsTheKeyboardSelection() {
+    Table t(QuietWall());
+    t.form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t.form()));
+    QVERIFY(t.form().tableView()->hasFocus());
+    QAccessibleInterface* table = t.table();
+    QVERIFY(table->state().focused);
+    QVERIFY(t.play(QStringLiteral("摸牌")));
+    QAccessibleInterface* focus = table->focusChild();
+    QVERIFY(focus);
+    QCOMPARE(focus->text(QAccessible::Name), QStringLiteral("兵"));
+    QVERIFY(focus->state().focused);
+    QTest::keyClick(t.form().tableView(), Qt::Key_Left);
+    focus = table->focusChild();
+    QCOMPARE(focus->text(QAccessible::Name), QStringLiteral("卒"));
+    QCOMPARE(focus->text(QAccessible::Description), QStringLiteral("你的第4張牌"));
+    QVERIFY(focus->state().selected);
+    QVERIFY(!table->child(4)->state().selected);
+}
+
+QTEST_MAIN(TestTableAccessible)
+#include "tst_table_accessible.moc"
