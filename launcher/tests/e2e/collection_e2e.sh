@@ -76,6 +76,8 @@ cleanup() {
         done || true
         echo "--- output of the programs:" >&2
         tail -n 40 "$work/programs.log" >&2 2>/dev/null || true
+        echo "--- X server and window manager:" >&2
+        tail -n 20 "$work/xvfb.log" "$work/wm.log" >&2 2>/dev/null || true
         if [[ -n ${E2E_KEEP:-} ]]; then
             mkdir -p "$E2E_KEEP"
             cp "$work"/*.log "$E2E_KEEP"/ 2>/dev/null || true
