@@ -7,6 +7,7 @@
 
 namespace {
 
+// Tells a screen reader that the picture went in or came out (its accessible state follows).
 void AnnouncePressed(QWidget* picture) {
     QAccessible::State changed;
     changed.pressed = true;
