@@ -34,6 +34,17 @@ qreal ScreenRatio() {
     return screen ? screen->devicePixelRatio() : 1.0;
 }
 
+// The main window ignores input while a dialog is open, but the table must stay readable then
+// (the round's result lines are in the log exactly when the leaderboard is up): the log and
+// the buttons look as they do when enabled. Only the menu shows that it is disabled.
+QPalette SameWhenDisabled(QPalette palette) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        palette.setBrush(QPalette::Disabled, r, palette.brush(QPalette::Active, r));
+    }
+    return palette;
+}
+
 } // namespace
 
 MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainCommands::Seams seams,
@@ -59,6 +70,7 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
 
     tableView_ = new TableView(surface_, client);
     tableView_->setObjectName(QStringLiteral("Pic1"));
+    tableView_->setPalette(SameWhenDisabled(tableView_->palette()));
     // The table view is one pixel larger than the client area each way, as the form lays it
     // out; its sunken border leaves the table's drawing area.
     tableView_->setGeometry(QRect(QPoint(0, 0), layout::kViewSize));
@@ -74,7 +86,7 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
     moveLog_->setUniformItemSizes(true);
     QPalette logPalette = moveLog_->palette();
     logPalette.setColor(QPalette::Base, kLogColour);
-    moveLog_->setPalette(logPalette);
+    moveLog_->setPalette(SameWhenDisabled(logPalette));
     moveLog_->hide();
 
     const std::array<QString, 2> captions = {QStringLiteral("摸牌"), QStringLiteral("吃牌")};
@@ -87,7 +99,7 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
         button->setFont(fonts::ming(kControlPointSize));
         QPalette face = button->palette();
         face.setColor(QPalette::Button, kButtonColour);
-        button->setPalette(face);
+        button->setPalette(SameWhenDisabled(face));
         button->setFocusPolicy(Qt::TabFocus);
         button->hide();
         const auto which = i == 0 ? RoundFlow::Button::Draw : RoundFlow::Button::Take;

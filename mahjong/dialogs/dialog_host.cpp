@@ -1,9 +1,38 @@
 #include "mahjong/dialogs/dialog_host.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 DialogHost::DialogHost(QWidget* mainWindow, QObject* parent)
-    : QObject(parent), mainWindow_(mainWindow) {}
+    : QObject(parent), mainWindow_(mainWindow) {
+    mainWindow_->installEventFilter(this);
+}
+
+bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mainWindow_ && event->type() == QEvent::WindowActivate && topDialog()) {
+        // After the activation has run its course; the dialog may have closed meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (QWidget* dialog = topDialog(); dialog && mainWindow_->isActiveWindow()) {
+                    dialog->raise();
+                    dialog->activateWindow();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QWidget* DialogHost::topDialog() const {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+        if (*it && (*it)->isVisible()) {
+            return it->data();
+        }
+    }
+    return nullptr;
+}
 
 void DialogHost::open(QWidget* dialog) {
     mainWindow_->setEnabled(false);

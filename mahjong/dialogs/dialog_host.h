@@ -10,6 +10,8 @@
 // through open() and leaves through close(); the main window is enabled again only when the
 // last open dialog has closed, so two dialogs opened one after the other (a settings dialog
 // during a turn, then the leaderboard at the round's end) never leave it enabled too early.
+// While a dialog is open, the keyboard stays with it: a click on the disabled main window that
+// makes the main window active hands the activation back to the dialog opened last.
 class DialogHost : public QObject {
     Q_OBJECT
 
@@ -29,7 +31,12 @@ public:
 signals:
     void dialogClosed(QWidget* dialog);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The open dialog opened last that is on the screen, or null.
+    QWidget* topDialog() const;
     void forget(const QWidget* dialog);
 
     QWidget* mainWindow_;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -64,6 +65,8 @@ private slots:
     void hugeNamesAreStoredWholeAndShownBounded();
     void helpPageGoesToTheDesktopAsAFileUrl();
     void closeBoxWorksWhileTheHelpMessageIsUp();
+    void clickOnTheDisabledMainWindowLeavesTheKeysWithTheDialog();
+    void disabledMainWindowKeepsTheLogReadable();
     void settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable();
     void quitDeclinedWhileAnotherDialogIsOpenKeepsTheMainWindowDisabled();
     void everyDialogGoesWithTheMainWindow();
@@ -358,6 +361,70 @@ void TestMainCommands::closeBoxWorksWhileTheHelpMessageIsUp() {
     QVERIFY(quit);
     QVERIFY(quit->isVisible());
     QVERIFY(s_->form().state().Quitting);
+}
+
+void TestMainCommands::clickOnTheDisabledMainWindowLeavesTheKeysWithTheDialog() {
+    MainForm& form = s_->form();
+    form.setAction()->trigger();
+    SetForm* set = s_->commands().settings();
+    QVERIFY(set);
+    QVERIFY(QTest::qWaitForWindowActive(set));
+    set->humanNameEdit()->setFocus();
+    set->humanNameEdit()->clear();
+
+    // A click on the table makes the window system activate the main window.
+    QTest::mouseClick(form.tableView(), Qt::LeftButton, {}, QPoint(300, 300));
+    form.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(set));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(set->humanNameEdit()));
+    // Typing goes where it went before the click.
+    QTest::keyClicks(nullptr, QStringLiteral("abc"));
+    QCOMPARE(set->humanNameEdit()->text(), QStringLiteral("abc"));
+
+    // With the dialog gone, the main window keeps its activation.
+    QTest::mouseClick(set->cancelButton(), Qt::LeftButton);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::qWait(0);
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&form));
+}
+
+void TestMainCommands::disabledMainWindowKeepsTheLogReadable() {
+    MainForm& form = s_->form();
+    // A log with lines, one of them selected, and the draw button showing.
+    form.flow().PressButton(RoundFlow::Button::Draw);
+    s_->pacer().runNext();
+    form.flow().TablePressed(Qt::LeftButton);
+    form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
+    while (s_->pacer().runNext() && !form.state().NextRoundPending) {
+    }
+    QVERIFY(form.moveLog()->count() >= 4);
+    QVERIFY(form.moveLog()->currentRow() >= 0);
+    QVERIFY(form.drawButton()->isVisible() || form.state().NextRoundPending);
+    QWidget* client = form.centralWidget();
+    // Taken while another window is active, as the dialog will be: an inactive window may draw
+    // its selection differently, a disabled one must not grey its text.
+    QImage enabled;
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!form.isActiveWindow());
+        enabled = client->grab().toImage();
+    }
+
+    form.setAction()->trigger();
+    QVERIFY(!form.isEnabled());
+    // The log pixel for pixel, and the buttons' captions in their own colour. (The style draws
+    // a disabled button's frame a shade lighter.)
+    const QRect log(form.moveLog()->mapTo(client, QPoint(0, 0)), form.moveLog()->size());
+    const QImage disabled = client->grab().toImage();
+    QCOMPARE(disabled.copy(log), enabled.copy(log));
+    QCOMPARE(form.drawButton()->palette().color(QPalette::Disabled, QPalette::ButtonText),
+             form.drawButton()->palette().color(QPalette::Active, QPalette::ButtonText));
+    // The menu alone shows that the window takes no input.
+    QVERIFY(!form.menuBar()->isEnabled());
 }
 
 void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable() {
