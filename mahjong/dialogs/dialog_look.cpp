@@ -34,12 +34,14 @@ QPoint CentredCorner(const QRect& area, const QSize& size) {
 }
 
 // Centres the window again once the window manager has framed it, which happens after it is
-// first shown; then leaves it where the user puts it.
+// first shown, unless it has been placed elsewhere meanwhile; then leaves it where the user
+// puts it.
 class Recentre : public QObject {
 public:
     static inline const QString kName = QStringLiteral("dialog_look_recentre");
 
-    Recentre(QWidget* window, QScreen* screen) : QObject(window), window_(window), screen_(screen) {
+    Recentre(QWidget* window, QScreen* screen)
+        : QObject(window), window_(window), screen_(screen), placed_(window->pos()) {
         setObjectName(kName);
         window->installEventFilter(this);
     }
@@ -52,7 +54,7 @@ public:
                        event->type() == QEvent::Show) {
                 const QSize frame = window_->frameGeometry().size();
                 if (frame != window_->size()) {
-                    if (screen_) {
+                    if (screen_ && window_->pos() == placed_) {
                         const QPoint corner = CentredCorner(screen_->availableGeometry(), frame);
                         if (window_->pos() != corner) {
                             window_->move(corner);
@@ -69,6 +71,7 @@ public:
 private:
     QWidget* window_;
     QPointer<QScreen> screen_;
+    QPoint placed_;
 };
 
 } // namespace
@@ -91,11 +94,12 @@ void CentreOn(QWidget* window, const QWidget* owner) {
     // move() places the frame. Until the window is framed, its frame is the size of the
     // owner's frame around it.
     QSize frame = window->frameGeometry().size();
-    if (frame == window->size() && owner && owner->isVisible()) {
+    const bool framed = !window->windowFlags().testFlag(Qt::FramelessWindowHint);
+    if (framed && frame == window->size() && owner && owner->isVisible()) {
         frame += owner->frameGeometry().size() - owner->size();
     }
     window->move(CentredCorner(screen->availableGeometry(), frame));
-    if (!window->isVisible() && window->frameGeometry().size() == window->size()) {
+    if (framed && !window->isVisible() && window->frameGeometry().size() == window->size()) {
         QObject* pending = window->findChild<QObject*>(Recentre::kName, Qt::FindDirectChildrenOnly);
         delete pending;
         new Recentre(window, screen);
