@@ -9,7 +9,6 @@
 #include "mahjong/table/table_accessible.h"
 #include "mahjong/table/table_view.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -192,11 +191,6 @@ void MainForm::addLogLine(const QString& name, const QString& move) {
     const int previous = moveLog_->currentRow();
     moveLog_->addItem(shown_text::Isolated(shownName) + tail);
     moveLog_->setCurrentRow(previous + 1);
-    // The log is seldom focused, and Qt tells a screen reader of a new current row only in a
-    // focused list: say that the new line is the selected one.
-    QAccessibleEvent selected(moveLog_, QAccessible::Selection);
-    selected.setChild(moveLog_->currentRow());
-    QAccessible::updateAccessibility(&selected);
 }
 
 void MainForm::showButtons(bool draw, bool take) {

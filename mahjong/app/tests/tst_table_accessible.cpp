@@ -12,6 +12,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <memory>
 
@@ -94,6 +97,7 @@ public:
         return true;
     }
     bool runUntil(Phase phase, int seat) { return t_.runUntil(phase, seat); }
+    void run() { t_.runUpToClose(); }
     QStringList log() const { return t_.log(); }
 
     QStringList tree() {
@@ -105,6 +109,37 @@ public:
 private:
     ManualTable t_;
 };
+
+// What a screen reader is told: the event, the object it is sent for (the table view or the
+// log), and the name of the child it concerns.
+struct Heard {
+    QAccessible::Event type;
+    QString object;
+    QString name;
+};
+
+QList<Heard>& HeardEvents() {
+    static QList<Heard> heard;
+    return heard;
+}
+
+void RecordEvent(QAccessibleEvent* event) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    HeardEvents().append({event->type(),
+                          event->object() ? event->object()->objectName() : QString(),
+                          iface ? Words(iface->text(QAccessible::Name)) : QString()});
+}
+
+// The names heard in events of `type` for the object named `object`, in order.
+QStringList Heard(QAccessible::Event type, const QString& object) {
+    QStringList names;
+    for (const struct Heard& h : HeardEvents()) {
+        if (h.type == type && h.object == object) {
+            names << h.name;
+        }
+    }
+    return names;
+}
 
 const QStringList kOpeningNames = {"text Mirabo：100分", "text 電腦：100分",
                                    "text 電子計算機：100分", "text 終端機：100分"};
@@ -123,6 +158,8 @@ private slots:
     void childrenHaveTheirPlacesOnScreen();
     void pressActionDiscards();
     void focusFollowsTheKeyboardSelection();
+    // Last: it switches Qt's accessibility on for the rest of the run.
+    void screenReaderIsToldWhatChanges();
 };
 
 void TestTableAccessible::tree_data() {
@@ -430,6 +467,46 @@ void TestTableAccessible::focusFollowsTheKeyboardSelection() {
     QCOMPARE(focus->text(QAccessible::Description), QStringLiteral("你的第4張牌"));
     QVERIFY(focus->state().selected);
     QVERIFY(!table->child(4)->state().selected);
+}
+
+void TestTableAccessible::screenReaderIsToldWhatChanges() {
+    // No screen reader here: switch Qt's accessibility on as one would, and listen to it.
+    QPlatformAccessibility* accessibility =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(accessibility);
+    accessibility->setActive(true);
+    QAccessible::installUpdateHandler(RecordEvent);
+    QVERIFY(QAccessible::isActive());
+
+    // The human gives back 兵 and seat 3 wins on it.
+    Table t(WallBuilder()
+                .seat(1, "硨象包卒")
+                .seat(2, "士士象卒")
+                .seat(3, "帥仕相兵")
+                .seat(4, "馬車包兵")
+                .draws("兵"));
+    t.form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t.form()));
+    HeardEvents().clear();
+    QTest::keyClick(t.form().tableView(), MainForm::kDrawKey);
+    t.run();
+    // The focus goes to the drawn piece, then with the selection to the third.
+    QTest::keyClick(t.form().tableView(), Qt::Key_3);
+    QCOMPARE(Heard(QAccessible::Focus, QStringLiteral("Pic1")), (QStringList{"兵", "包"}));
+    QTest::keyClick(t.form().tableView(), Qt::Key_5);
+    QTest::keyClick(t.form().tableView(), Qt::Key_Return);
+    t.run();
+
+    // Every line of the log is selected as it comes.
+    const QStringList lines = {"Mirabo：丟出兵", "Mirabo：放槍", "電子計算機：胡牌"};
+    QCOMPARE(t.log(), lines);
+    QCOMPARE(Heard(QAccessible::SelectionAdd, QStringLiteral("List1")), lines);
+    // The round's end: the banners come onto the table, and its description says the result.
+    QCOMPARE(Heard(QAccessible::ObjectCreated, QStringLiteral("Pic1")),
+             (QStringList{"放槍：Mirabo", "胡：電子計算機"}));
+    QVERIFY(!Heard(QAccessible::DescriptionChanged, QStringLiteral("Pic1")).isEmpty());
+    QCOMPARE(Words(t.table()->text(QAccessible::Description)),
+             QStringLiteral("放槍：Mirabo，胡：電子計算機"));
 }
 
 QTEST_MAIN(TestTableAccessible)
