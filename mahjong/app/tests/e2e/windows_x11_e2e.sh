@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# The real 象棋 on a private X server with a window manager: the main window opens centred with
+# its frame counted; the leaderboard, settings, quit and About windows are transient for it
+# (WM_TRANSIENT_FOR), open centred, go with it when it is minimised and come back with it; a
+# click on the disabled main window leaves the keyboard with the open dialog. Ends exactly the
+# processes it started.
+#
+# Usage: windows_x11_e2e.sh BIN_DIR
+# Environment: E2E_TIMEOUT  seconds to wait for any one thing (default 30)
+set -euo pipefail
+unset DISPLAY XAUTHORITY
+
+bin_dir=$(cd "$1" && pwd -P)
+timeout=${E2E_TIMEOUT:-30}
+screen_w=1280
+screen_h=1024
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool xwininfo xprop openbox; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+[[ -x $bin_dir/象棋 ]] || fail "$bin_dir/象棋 is missing"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-windows-e2e.XXXXXX")
+xvfb_pid=""
+wm_pid=""
+game_pid=""
+
+end_process() {
+    local pid=$1 i
+    [[ -z $pid ]] && return 0
+    kill -TERM "$pid" 2>/dev/null || true
+    for ((i = 0; i < 50; i++)); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+    local status=$?
+    if [[ $status -ne 0 ]]; then
+        echo "--- output of 象棋:" >&2
+        tail -n 40 "$work/game.log" >&2 2>/dev/null || true
+        echo "--- window manager:" >&2
+        tail -n 20 "$work/wm.log" >&2 2>/dev/null || true
+    fi
+    end_process "$game_pid"
+    end_process "$wm_pid"
+    end_process "$xvfb_pid"
+    wait 2>/dev/null || true
+    rm -rf "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+wait_until() {
+    local what=$1
+    shift
+    local deadline=$((SECONDS + timeout))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || fail "timed out after ${timeout}s waiting for $what"
+        sleep 0.1
+    done
+}
+
+Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_until "the X server" test -s "$work/display"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+openbox --sm-disable >"$work/wm.log" 2>&1 &
+wm_pid=$!
+wait_until "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_QPA_PLATFORMTHEME
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir "$work/elsewhere"
+
+# The visible window of the game titled exactly $1.
+window_titled() {
+    local wid
+    for wid in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        if [[ $(xdotool getwindowpid "$wid" 2>/dev/null) == "$game_pid" ]]; then
+            echo "$wid"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# "x y width height" of the frame around client window $1 (the client itself without a frame).
+frame_of() {
+    local wid=$1 info left top width height extents l=0 r=0 t=0 b=0
+    info=$(xwininfo -id "$wid")
+    left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    width=$(awk '/Width:/ {print $2}' <<<"$info")
+    height=$(awk '/Height:/ {print $2}' <<<"$info")
+    if extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null) && [[ $extents == *=* ]]; then
+        read -r l r t b < <(sed -e 's/.*= //' -e 's/,//g' <<<"$extents")
+    fi
+    echo "$((left - l)) $((top - t)) $((width + l + r)) $((height + t + b))"
+}
+
+# Succeeds when the frame of $1 is centred on the screen to within a pixel.
+centred() {
+    local x y w h
+    read -r x y w h < <(frame_of "$1")
+    local want_x=$(((screen_w - w) / 2)) want_y=$(((screen_h - h) / 2))
+    ((x >= want_x - 1 && x <= want_x + 1 && y >= want_y - 1 && y <= want_y + 1))
+}
+
+check_centred() {
+    local what=$1 wid=$2
+    # The window manager frames a window a moment after it maps; the game then centres it.
+    local deadline=$((SECONDS + 5))
+    until centred "$wid"; do
+        if ((SECONDS >= deadline)); then
+            fail "$what is not centred: frame $(frame_of "$wid") on a ${screen_w}x${screen_h} screen"
+        fi
+        sleep 0.1
+    done
+    echo "$what: frame $(frame_of "$wid"), centred"
+}
+
+transient_for() {
+    xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p'
+}
+
+wm_state() {
+    xprop -id "$1" WM_STATE | sed -n 's/.*window state: //p'
+}
+
+same_window() {
+    [[ $(($1)) -eq $(($2)) ]]
+}
+
+# --- the main window -------------------------------------------------------------------------
+(cd "$work/elsewhere" && exec "$bin_dir/象棋") >"$work/game.log" 2>&1 &
+game_pid=$!
+wait_until "the main window" window_titled 'Torvella v1.0'
+main=$(window_titled 'Torvella v1.0')
+check_centred "the main window" "$main"
+
+# Opens a window through the menu's access keys ($2 $3) and checks it.
+open_dialog() {
+    local title=$1 menu=$2 item=$3
+    xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers "alt+$menu"
+    sleep 0.3
+    xdotool key "$item"
+    wait_until "the window \"$title\"" window_titled "$title"
+    dialog=$(window_titled "$title")
+    local owner
+    owner=$(transient_for "$dialog")
+    [[ -n $owner ]] || fail "\"$title\" is not transient for any window"
+    same_window "$owner" "$main" || fail "\"$title\" is transient for $owner, not the main window $main"
+    echo "$title: transient for the main window"
+    check_centred "\"$title\"" "$dialog"
+}
+
+# Leaves the dialog with its Esc key and waits until the main window takes input again.
+leave_dialog() {
+    local title=$1
+    xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+    xdotool key Escape
+    wait_until "\"$title\" to close" sh -c "! xdotool search --onlyvisible --name '^$title\$' | grep -q ."
+}
+
+# --- the leaderboard: transient, centred, keeps the keys, goes and comes with the main window --
+open_dialog 排行榜 g t
+# A click on the disabled table activates the main window; the game hands the keys back.
+read -r mx my mw mh < <(frame_of "$main")
+xdotool mousemove $((mx + mw / 2)) $((my + mh / 2)) click 1
+wait_until "the leaderboard to be active again" sh -c "[ \$((\$(xdotool getactivewindow))) -eq \$(($dialog)) ]"
+echo "排行榜: active again after a click on the main window"
+
+xdotool windowminimize --sync "$main"
+wait_until "the leaderboard to go with the main window" sh -c "xprop -id $dialog WM_STATE | grep -q Iconic"
+echo "排行榜: minimised with the main window"
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowmap "$main"
+wait_until "the leaderboard to come back" sh -c "xprop -id $dialog WM_STATE | grep -q Normal"
+echo "排行榜: back with the main window"
+# 確定 (the default button) closes it.
+xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+xdotool key Return
+wait_until "the leaderboard to close" sh -c "! xdotool search --onlyvisible --name '^排行榜\$' | grep -q ."
+
+# --- About and quit ----------------------------------------------------------------------------
+open_dialog 關於Torvella h a
+leave_dialog 關於Torvella
+open_dialog 結束遊戲 g x
+leave_dialog 結束遊戲
+
+# --- settings: a frameless window, transient too ---------------------------------------------
+open_dialog 選項設定 g s
+# 取消 (73 x 25 at 216, 120) closes it.
+read -r sx sy _ _ < <(frame_of "$dialog")
+xdotool mousemove $((sx + 252)) $((sy + 132)) click 1
+wait_until "the settings dialog to close" sh -c "! xdotool search --onlyvisible --name '^選項設定\$' | grep -q ."
+
+kill -0 "$game_pid" || fail "象棋 ended"
+echo PASS
