@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -17,6 +18,8 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+
+#include <utility>
 
 namespace {
 
@@ -56,6 +59,7 @@ private slots:
     void everyPictureIsThereAtItsSize();
     void theGamesOwnWindowShowsEveryPicture();
     void everyMenuCommandIsExplained();
+    void theTableKeysAreExplained();
     void theBuildPutsThePageBesideThePrograms();
 };
 
@@ -122,6 +126,24 @@ void TestHelpPage::everyMenuCommandIsExplained() {
         }
     }
     QCOMPARE(commands, 6);
+}
+
+void TestHelpPage::theTableKeysAreExplained() {
+    QTextDocument document;
+    document.setHtml(Read(QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm")));
+    const QString text = document.toPlainText();
+    // The keys of 摸牌 and 吃牌 as the main window binds them, each in the row of its button.
+    for (const auto& [key, button] : {std::pair{MainForm::kDrawKey, QStringLiteral("摸牌")},
+                                      std::pair{MainForm::kTakeKey, QStringLiteral("吃牌")}}) {
+        const QString name = QKeySequence(key).toString();
+        const QRegularExpression row(QStringLiteral("^") + name + QStringLiteral("\\s+") + button,
+                                     QRegularExpression::MultilineOption);
+        QVERIFY2(row.match(text).hasMatch(), qPrintable(name));
+    }
+    for (const QString& keys : {QStringLiteral("Tab"), QStringLiteral("← →"),
+                                QStringLiteral("1～5"), QStringLiteral("Enter、空白鍵")}) {
+        QVERIFY2(text.contains(keys), qPrintable(keys));
+    }
 }
 
 void TestHelpPage::theBuildPutsThePageBesideThePrograms() {
