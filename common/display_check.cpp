@@ -81,12 +81,11 @@ Attempt TryWayland(const System& system, bool& reached) {
         reached = true;
         return {};
     }
-    std::string name = Env(system, "WAYLAND_DISPLAY");
-    if (name.empty()) {
-        name = "wayland-0";
-    }
+    // As libwayland reads it: unset means wayland-0, an empty name stays empty.
+    const char* display = system.getEnv("WAYLAND_DISPLAY");
+    const std::string name = display ? display : "wayland-0";
     std::string path = name;
-    if (name.front() != '/') {
+    if (name.empty() || name.front() != '/') {
         const std::string runtime = Env(system, "XDG_RUNTIME_DIR");
         if (runtime.empty()) {
             return {"沒有設定 XDG_RUNTIME_DIR，找不到 Wayland " + Quoted(name),
@@ -133,19 +132,11 @@ std::string ProgramName(int argc, char* argv[]) {
 } // namespace
 
 std::vector<std::string> PlatformPlugins(const System& system, int argc, char* argv[]) {
-    // Qt's order of precedence, as QGuiApplication works it out.
-    std::string names = "xcb";
-    const std::string session = Env(system, "XDG_SESSION_TYPE");
-    if (session == "x11") {
-        names = "xcb";
-    } else if (session == "wayland") {
-        const std::string desktops = Lower(Env(system, "XDG_CURRENT_DESKTOP")) + ":" +
-                                     Lower(Env(system, "XDG_SESSION_DESKTOP"));
-        // Qt ignores a Wayland session on GNOME unless asked for it by name.
-        if (desktops.find("gnome") == std::string::npos) {
-            names = "wayland;xcb";
-        }
-    }
+    // Qt's order, as the Qt 6 of Debian 12 works it out (measured): a Wayland display or
+    // session puts wayland first, before xcb; a desktop name changes nothing.
+    const bool hasWayland =
+        system.getEnv("WAYLAND_DISPLAY") != nullptr || Env(system, "XDG_SESSION_TYPE") == "wayland";
+    std::string names = hasWayland ? "wayland;xcb" : "xcb";
     if (const std::string fromEnv = Env(system, "QT_QPA_PLATFORM"); !fromEnv.empty()) {
         names = fromEnv;
     }

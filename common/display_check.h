@@ -10,8 +10,9 @@
 // in one line what is wrong and lets the program exit with status 1 instead.
 //
 // The platforms are the ones Qt tries, in its order: the -platform argument, else
-// QT_QPA_PLATFORM, else XDG_SESSION_TYPE (wayland, then xcb), else xcb. Only X11 (xcb) and
-// Wayland need a display; any other platform (offscreen, minimal, vnc, eglfs, ...) is left to Qt.
+// QT_QPA_PLATFORM, else wayland then xcb where WAYLAND_DISPLAY is set or XDG_SESSION_TYPE is
+// wayland, else xcb. Only X11 (xcb) and Wayland need a display; any other platform (offscreen,
+// minimal, vnc, eglfs, ...) is left to Qt.
 namespace display {
 
 // What the check reads; the real ones are getenv and a connection to the server.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The display check must let the programs through to a Wayland compositor: on a private,
-# headless weston, with no X display at all, each of the four programs opens its window, both
-# when the session says Wayland and when QT_QPA_PLATFORM asks for it. Ends what it started.
+# headless weston, with no X display at all, each of the four programs opens its window when the
+# session says Wayland, when only WAYLAND_DISPLAY does (a compositor started from a console) and
+# when QT_QPA_PLATFORM asks for it. Ends what it started.
 # Usage: wayland_display_test.sh BIN_DIR
 set -uo pipefail
 bin_dir=$1
@@ -48,6 +49,7 @@ fi
 # The client's protocol log shows the moment its window gets a title: then it is up.
 settings=(
     "Wayland session|XDG_SESSION_TYPE=wayland"
+    "Wayland display outside a Wayland session|XDG_SESSION_TYPE=tty"
     "QT_QPA_PLATFORM=wayland|QT_QPA_PLATFORM=wayland"
 )
 for setting in "${settings[@]}"; do
