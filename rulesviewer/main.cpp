@@ -1,5 +1,6 @@
 #include "common/app_icon.h"
 #include "common/display_check.h"
+#include "common/font_preload.h"
 #include "common/fonts.h"
 #include "common/startup_trace.h"
 #include "rulesviewer/rules_window.h"
@@ -9,11 +10,14 @@
 
 int main(int argc, char* argv[]) {
     startup_trace::Mark("main");
+    // fontconfig loads while the application connects to the display.
+    fonts::ConfigPreload fontConfig;
     // Without a display Qt would abort with advice to reinstall: say what is wrong instead.
     if (!display::DisplayReachable(argc, argv)) {
         return 1;
     }
     QApplication app(argc, argv);
+    fontConfig.wait();
     startup_trace::Mark("application");
     // Texts that no control names a face for (menus, message boxes, tooltips) take the Ming face.
     fonts::UseInterfaceFont();
