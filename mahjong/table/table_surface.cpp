@@ -49,6 +49,23 @@ QRect DeviceRect(const QRect& logical, qreal ratio) {
     return {topLeft, end - QPoint(1, 1)};
 }
 
+// Every device pixel that a logical rectangle touches, also in part.
+QRect DeviceCover(const QRect& logical, qreal ratio) {
+    const QPoint topLeft(qFloor(logical.left() * ratio), qFloor(logical.top() * ratio));
+    const QPoint end(qCeil((logical.right() + 1) * ratio), qCeil((logical.bottom() + 1) * ratio));
+    return {topLeft, end - QPoint(1, 1)};
+}
+
+// The smallest logical rectangle whose device pixels include `device`: at a fractional ratio a
+// logical pixel's edge may fall inside a device pixel, which then belongs to both.
+QRect LogicalCover(const QRect& device, qreal ratio) {
+    if (device.isEmpty())
+        return {};
+    const QPoint topLeft(qFloor(device.left() / ratio), qFloor(device.top() / ratio));
+    const QPoint end(qCeil((device.right() + 1) / ratio), qCeil((device.bottom() + 1) / ratio));
+    return {topLeft, end - QPoint(1, 1)};
+}
+
 // The box from one corner to the other, both included, whichever way round they are given.
 QRect Box(int x1, int y1, int x2, int y2) {
     return {QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))};
@@ -178,8 +195,14 @@ public:
         return painter_;
     }
 
+    // The logical pixels that cover every device pixel painted so far.
+    QRect painted() const { return LogicalCover(painted_, ratio_); }
+    // Device pixels painted by other means (text).
+    void touch(const QRect& device) { painted_ |= device & image_.rect(); }
+
     void fill(const QRect& logical, const QColor& colour) {
         const QRect target = device(logical) & image_.rect();
+        touch(target);
         const QRgb value = colour.rgb();
         for (int y = target.top(); y <= target.bottom(); ++y)
             std::fill_n(targetLine(y) + target.left(), target.width(), value);
@@ -191,6 +214,7 @@ public:
             return;
         const QPoint at(device(x), device(y));
         const QRect target = QRect(at, image.size()) & image_.rect();
+        touch(target);
         const int column = target.left() - at.x();
         for (int row = target.top(); row <= target.bottom(); ++row) {
             QRgb* __restrict to = targetLine(row) + target.left();
@@ -203,6 +227,7 @@ public:
     void copy(int x, int y, const QImage& image) {
         const QPoint at(device(x), device(y));
         const QRect target = QRect(at, image.size()) & image_.rect();
+        touch(target);
         const int column = target.left() - at.x();
         for (int row = target.top(); row <= target.bottom(); ++row)
             std::copy_n(sourceLine(image, row - at.y()) + column, target.width(),
@@ -214,6 +239,7 @@ private:
     qreal ratio_;
     QPainter painter_;
     uchar* bits_ = nullptr;
+    QRect painted_; // device pixels
 
     static const QRgb* sourceLine(const QImage& image, int y) {
         return reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -276,12 +302,17 @@ void TableSurface::PaintTo(QPainter& painter, const QRect& logical) const {
     const QRect shown = logical & QRect(QPoint(0, 0), kSize);
     if (shown.isEmpty())
         return;
-    painter.drawImage(shown.topLeft(), image_, DeviceRect(shown, image_.devicePixelRatio()));
+    // Whole device pixels, each to its own place: at a fractional ratio a logical edge may fall
+    // inside a device pixel, which is then copied whole rather than resampled.
+    const qreal ratio = image_.devicePixelRatio();
+    const QRect device = DeviceCover(shown, ratio) & image_.rect();
+    painter.drawImage(QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio),
+                      image_, QRectF(device));
 }
 
 void TableSurface::Clear() {
     image_.fill(TableColour);
-    emit changed();
+    emit changed(QRect(QPoint(0, 0), kSize));
 }
 
 void TableSurface::FillBox(const QRect& box, const QColor& colour) {
@@ -289,23 +320,28 @@ void TableSurface::FillBox(const QRect& box, const QColor& colour) {
 }
 
 void TableSurface::FillBox(int x1, int y1, int x2, int y2, const QColor& colour) {
+    QRect painted;
     {
         Canvas canvas(image_);
         canvas.fill(Box(x1, y1, x2, y2), colour);
+        painted = canvas.painted();
     }
-    emit changed();
+    emit changed(painted);
 }
 
 void TableSurface::FillCentre(const QRect& box) {
+    QRect painted;
     {
         Canvas canvas(image_);
         for (const QRect& part : CentreArea() & box.normalized())
             canvas.fill(part, CentreColour);
+        painted = canvas.painted();
     }
-    emit changed();
+    emit changed(painted);
 }
 
 void TableSurface::Line(int x1, int y1, int x2, int y2, const QColor& colour) {
+    QRect painted;
     {
         Canvas canvas(image_);
         if (x1 == x2 || y1 == y2) {
@@ -330,8 +366,9 @@ void TableSurface::Line(int x1, int y1, int x2, int y2, const QColor& colour) {
                 }
             }
         }
+        painted = canvas.painted();
     }
-    emit changed();
+    emit changed(painted);
 }
 
 void TableSurface::Point(int x, int y, const QColor& colour) {
@@ -351,42 +388,51 @@ void TableSurface::drawFace(Canvas& canvas, int x, int y, PieceCode num, Edge ed
 void TableSurface::Draw(int x, int y, PieceCode num, Edge edge) {
     if (!IsPiece(num))
         return;
+    QRect painted;
     {
         Canvas canvas(image_);
         drawFace(canvas, x, y, num, edge);
+        painted = canvas.painted();
     }
-    emit changed();
+    emit changed(painted);
 }
 
 void TableSurface::DrawBack(int x, int y, Edge edge) {
     const int row = edge == Edge::Above ? 0 : piece_sheet::kEdgeBelowRow;
+    QRect painted;
     {
         Canvas canvas(image_);
         canvas.masked(x, y, art().cell(kBackColumn, row + 1), art().cell(kBackColumn, row));
+        painted = canvas.painted();
     }
-    emit changed();
+    emit changed(painted);
 }
 
 void TableSurface::DrawStrip(int x, int y, int seat) {
     if (seat != 2 && seat != 4)
         return;
+    QRect painted;
     {
         Canvas canvas(image_);
         canvas.masked(x, y, art().strip(kStripMask),
                       art().strip(seat == 4 ? kStripLeft : kStripRight));
+        painted = canvas.painted();
     }
-    emit changed();
+    emit changed(painted);
 }
 
 void TableSurface::DrawBanner(int x, int y, Banner banner) {
+    QRect painted;
     {
         Canvas canvas(image_);
         canvas.copy(x, y, art().banner(banner));
+        painted = canvas.painted();
     }
-    emit changed();
+    emit changed(painted);
 }
 
 void TableSurface::RevealHands(const Players& players, int winner) {
+    QRect painted;
     {
         Canvas canvas(image_);
         for (const QRect& box : layout::kRevealErase)
@@ -400,8 +446,9 @@ void TableSurface::RevealHands(const Players& players, int winner) {
                          Edge::Below);
             }
         }
+        painted = canvas.painted();
     }
-    emit changed();
+    emit changed(painted);
 }
 
 QString TableSurface::FitNameField(const std::string& name) {
@@ -432,7 +479,9 @@ void TableSurface::drawText(Canvas& canvas, int x, int y, const std::string& nam
     const int baseline = nameBaseline();
     QPainter& painter = canvas.painter();
     painter.save();
-    painter.setClipRect(canvas.device(QRect(QPoint(x, y), kNameField)));
+    const QRect field = canvas.device(QRect(QPoint(x, y), kNameField));
+    canvas.touch(field);
+    painter.setClipRect(field);
     painter.setFont(nameFont_);
     painter.setPen(Qt::black);
     painter.drawText(QPoint(canvas.device(x + 1), canvas.device(y + 1) + baseline), shown);
@@ -442,14 +491,17 @@ void TableSurface::drawText(Canvas& canvas, int x, int y, const std::string& nam
 }
 
 void TableSurface::DrawShadowText(int x, int y, const std::string& name, const QColor& colour) {
+    QRect painted;
     {
         Canvas canvas(image_);
         drawText(canvas, x, y, name, colour);
+        painted = canvas.painted();
     }
-    emit changed();
+    emit changed(painted);
 }
 
 void TableSurface::RepaintNames(const Players& players) {
+    QRect painted;
     {
         Canvas canvas(image_);
         for (const layout::NameSpot& spot : layout::kNameSpots)
@@ -458,8 +510,9 @@ void TableSurface::RepaintNames(const Players& players) {
             const QPoint at = NamePlace(seat);
             drawText(canvas, at.x(), at.y(), players[seat].Name, NameColour);
         }
+        painted = canvas.painted();
     }
-    emit changed();
+    emit changed(painted);
 }
 
 void TableSurface::PaintOpeningTable(const Players& players) {

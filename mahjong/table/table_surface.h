@@ -113,8 +113,9 @@ public:
     static QPoint NamePlace(int seat);
 
 signals:
-    // Something was painted; a view of the surface should repaint.
-    void changed();
+    // Something was painted inside `logical` (empty when nothing was): a view of the surface
+    // should repaint that part.
+    void changed(const QRect& logical);
 
 private:
     class Artwork;

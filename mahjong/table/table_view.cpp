@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QtMath>
 
 TableView::TableView(const TableSurface& surface, QWidget* parent)
     : QFrame(parent), surface_(surface) {
@@ -13,7 +14,20 @@ TableView::TableView(const TableSurface& surface, QWidget* parent)
     setLineWidth(layout::kViewBorder);
     // The image covers the whole drawing area: nothing beneath it needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&surface_, &TableSurface::changed, this, qOverload<>(&QWidget::update));
+    connect(&surface_, &TableSurface::changed, this, &TableView::surfaceChanged);
+}
+
+void TableView::surfaceChanged(const QRect& logical) {
+    if (logical.isEmpty())
+        return;
+    QRect dirty = logical.translated(origin());
+    // At a fractional ratio a device pixel on the rectangle's edge is shared with the logical
+    // pixel beside it; however the window rounds the repaint to device pixels, one more logical
+    // pixel each way takes that device pixel along.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != qFloor(ratio))
+        dirty.adjust(-1, -1, 1, 1);
+    update(dirty);
 }
 
 void TableView::paintEvent(QPaintEvent* event) {

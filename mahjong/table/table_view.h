@@ -37,6 +37,8 @@ protected:
 
 private:
     QRect ringArea(const QRect& tableRect) const;
+    // Repaints the part of the view that shows `logical` of the table.
+    void surfaceChanged(const QRect& logical);
 
     const TableSurface& surface_;
     QRect ring_;

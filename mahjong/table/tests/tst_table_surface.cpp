@@ -4,9 +4,11 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 
 #include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 using Banner = TableSurface::Banner;
@@ -91,6 +93,8 @@ private slots:
     void boxesLinesAndPointsIncludeTheirEnds_data();
     void boxesLinesAndPointsIncludeTheirEnds();
     void everyPaintSignalsAChange();
+    void aPaintNamesTheRectangleItPainted_data();
+    void aPaintNamesTheRectangleItPainted();
     void doubleDensityMatchesTheTable();
     void doubleDensityEdgesAreSharp();
     void paintToCopiesDevicePixels_data();
@@ -476,6 +480,76 @@ void TestTableSurface::everyPaintSignalsAChange() {
         paint();
         QVERIFY2(spy.count() == 1, name);
         QCOMPARE(surface.image().devicePixelRatio(), 2.0);
+    }
+}
+
+void TestTableSurface::aPaintNamesTheRectangleItPainted_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QString>("paint");
+    QTest::addColumn<QRect>("painted"); // table pixels
+
+    const QList<std::pair<const char*, QRect>> paints = {
+        {"Clear", QRect(0, 0, 637, 485)},
+        {"FillBox", QRect(QPoint(10, 20), QPoint(30, 40))},
+        {"FillCentre", QRect(QPoint(186, 300), QPoint(230, 331))},
+        {"Line", QRect(QPoint(5, 5), QPoint(20, 9))},
+        {"Point", QRect(7, 8, 1, 1)},
+        {"Draw", QRect(100, 100, 51, 57)},
+        {"Draw at the edge", QRect(QPoint(600, 450), QPoint(636, 484))},
+        {"DrawBack", QRect(343, 5, 51, 57)},
+        {"DrawStrip", QRect(10, 140, 21, 48)},
+        {"DrawBanner", QRect(255, 345, 127, 57)},
+        {"DrawShadowText", QRect(120, 465, 63, 11)},
+        {"RevealHands", QRect(QPoint(2, 5), QPoint(635, 477))},
+        {"RepaintNames", QRect(QPoint(10, 10), QPoint(632, 475))},
+    };
+    for (const qreal ratio : {1.0, 1.5, 2.0})
+        for (const auto& [paint, painted] : paints)
+            QTest::addRow("%s @%gx", paint, ratio) << ratio << QString::fromUtf8(paint) << painted;
+}
+
+// Each paint tells its view the rectangle it painted, so the view repaints no more: at a whole
+// ratio exactly that rectangle, at 1.5 the table pixels that share a device pixel with it too.
+void TestTableSurface::aPaintNamesTheRectangleItPainted() {
+    QFETCH(qreal, ratio);
+    QFETCH(QString, paint);
+    QFETCH(QRect, painted);
+
+    TableSurface surface(ratio);
+    const Players players = TestPlayers();
+    const std::map<QString, std::function<void()>> paints = {
+        {"Clear", [&] { surface.Clear(); }},
+        {"FillBox", [&] { surface.FillBox(30, 40, 10, 20, Qt::red); }},
+        {"FillCentre", [&] { surface.FillCentre(QRect(QPoint(170, 300), QPoint(230, 340))); }},
+        {"Line", [&] { surface.Line(5, 5, 20, 9, Qt::red); }},
+        {"Point", [&] { surface.Point(7, 8, Qt::red); }},
+        {"Draw", [&] { surface.Draw(100, 100, 3, Edge::Above); }},
+        {"Draw at the edge", [&] { surface.Draw(600, 450, 5, Edge::Below); }},
+        {"DrawBack", [&] { surface.DrawBack(343, 5, Edge::Above); }},
+        {"DrawStrip", [&] { surface.DrawStrip(10, 140, 4); }},
+        {"DrawBanner", [&] { surface.DrawBanner(255, 345, Banner::Win); }},
+        {"DrawShadowText", [&] { surface.DrawShadowText(120, 465, "電子計算機", Qt::red); }},
+        {"RevealHands", [&] { surface.RevealHands(players, 3); }},
+        {"RepaintNames", [&] { surface.RepaintNames(players); }},
+    };
+    surface.FillBox(0, 0, 636, 484, Qt::magenta); // a colour no paint leaves
+    const QImage before = surface.image();
+    QSignalSpy spy(&surface, &TableSurface::changed);
+    paints.at(paint)();
+    QCOMPARE(spy.count(), 1);
+    const QRect named = spy.first().first().toRect();
+
+    if (ratio == 1.5) {
+        QVERIFY(named.contains(painted));
+        QVERIFY(painted.adjusted(-1, -1, 1, 1).contains(named));
+        // Every device pixel that changed lies under the named rectangle.
+        const QRect changes = ChangedPixels(surface.image(), before).bounds;
+        const QRect under(QPoint(qFloor(named.left() * ratio), qFloor(named.top() * ratio)),
+                          QPoint(qCeil((named.right() + 1) * ratio) - 1,
+                                 qCeil((named.bottom() + 1) * ratio) - 1));
+        QVERIFY(under.contains(changes));
+    } else {
+        QCOMPARE(named, painted);
     }
 }
 
