@@ -7,6 +7,7 @@
 #include "mahjong/app/testing/manual_table.h"
 #include "mahjong/dialogs/topform.h"
 #include "mahjong/rules/piece.h"
+#include "mahjong/table/table_contents.h"
 #include "mahjong/table/table_view.h"
 
 #include <QAction>
@@ -140,6 +141,7 @@ private:
     long menuCommandsInPauses_ = 0;
     long dialogPresses_ = 0;
     long tableClicks_ = 0;
+    long keyPresses_ = 0;
     long closeRequests_ = 0;
     long sessions_ = 0;
     long twoDialogsAtOnce_ = 0;
@@ -245,6 +247,13 @@ void TestCommandsStress::humanPlays() {
     }
     if (form.state().HumanMayDiscard) {
         const int slot = 1 + pick(5);
+        if (chance(0.3)) {
+            // From the keyboard: the digit selects, Enter or Space discards.
+            ++keyPresses_;
+            QTest::keyClick(form.tableView(), Qt::Key(Qt::Key_0 + slot));
+            QTest::keyClick(form.tableView(), chance(0.5) ? Qt::Key_Return : Qt::Key_Space);
+            return;
+        }
         ++tableClicks_;
         QTest::mouseClick(form.tableView(), Qt::LeftButton, {},
                           form.tableView()->origin() + QPoint(190 + 51 * (slot - 1) + 25, 450));
@@ -262,7 +271,14 @@ void TestCommandsStress::humanPlays() {
         }
         return;
     }
-    QTest::mouseClick(shown[static_cast<std::size_t>(pick(int(shown.size())))], Qt::LeftButton);
+    QPushButton* button = shown[static_cast<std::size_t>(pick(int(shown.size())))];
+    if (chance(0.3)) {
+        ++keyPresses_;
+        QTest::keyClick(form.tableView(),
+                        button == form.drawButton() ? MainForm::kDrawKey : MainForm::kTakeKey);
+        return;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void TestCommandsStress::tableClick() {
@@ -456,6 +472,21 @@ void TestCommandsStress::checkInvariants() {
             ++count[static_cast<std::size_t>(hand[4])];
         }
     }
+    // What a screen reader is told lies in the discard area, and how many pieces each seat holds
+    // on the table, is what the round laid there.
+    const TableContents& contents = flow.contents();
+    std::vector<PieceCode> described;
+    for (const TableContents::Discard& d : contents.discards) {
+        described.push_back(d.piece);
+    }
+    // A computer's discard is logged a pause before it is painted.
+    if (flow.phase() == Phase::ComputerDiscarded) {
+        described.push_back(state.Wall.Now);
+    }
+    QVERIFY(described == onTable);
+    for (int seat = 1; seat <= kSeats && !contents.revealed; ++seat) {
+        QCOMPARE(contents.fifthShown[static_cast<std::size_t>(seat)], holdsFive(seat));
+    }
     for (PieceCode c : onTable) {
         QVERIFY(IsPiece(c));
         ++count[static_cast<std::size_t>(c)];
@@ -542,13 +573,16 @@ void TestCommandsStress::randomUseKeepsEveryInvariant() {
     QVERIFY(!failed_);
 
     qInfo("%ld rounds in %ld sessions, %ld events: %ld inside pauses, %ld menu commands (%ld "
-          "inside pauses), %ld dialog presses, %ld table clicks, %ld close requests; %ld events "
-          "with two or more dialogs open, %ld round ends behind an open dialog",
+          "inside pauses), %ld dialog presses, %ld table clicks, %ld key presses, %ld close "
+          "requests; "
+          "%ld events with two or more dialogs open, %ld round ends behind an open dialog",
           rounds_, sessions_, events_, eventsInPauses_, menuCommands_, menuCommandsInPauses_,
-          dialogPresses_, tableClicks_, closeRequests_, twoDialogsAtOnce_, roundEndsBehindADialog_);
+          dialogPresses_, tableClicks_, keyPresses_, closeRequests_, twoDialogsAtOnce_,
+          roundEndsBehindADialog_);
     QVERIFY(menuCommandsInPauses_ > 0);
     QVERIFY(roundEndsBehindADialog_ > 0);
     QVERIFY(sessions_ > 1);
+    QVERIFY(keyPresses_ > 0);
 }
 
 QTEST_MAIN(TestCommandsStress)
