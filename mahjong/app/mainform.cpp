@@ -1,7 +1,9 @@
 #include "mahjong/app/mainform.h"
 
 #include "common/app_icon.h"
+#include "common/flat_button.h"
 #include "common/fonts.h"
+#include "common/palettes.h"
 #include "common/shown_text.h"
 #include "mahjong/dialogs/dialog_look.h"
 #include "mahjong/table/layout.h"
@@ -61,9 +63,7 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
 
     auto* client = new QWidget(this);
     client->setFixedSize(kClientSize);
-    QPalette white = client->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    client->setPalette(white);
+    palettes::Paint(client, {{QPalette::Window, Qt::white}});
     client->setAutoFillBackground(true);
     setCentralWidget(client);
 
@@ -83,22 +83,20 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
     moveLog_->setFont(fonts::ming(kControlPointSize));
     // Every line is one line of one font: the log need not measure each new line to lay out.
     moveLog_->setUniformItemSizes(true);
-    QPalette logPalette = moveLog_->palette();
-    logPalette.setColor(QPalette::Base, kLogColour);
-    moveLog_->setPalette(SameWhenDisabled(logPalette));
+    moveLog_->setPalette(
+        SameWhenDisabled(palettes::Over(moveLog_->palette(), {{QPalette::Base, kLogColour}})));
     moveLog_->hide();
 
     const std::array<QString, 2> captions = {QStringLiteral("摸牌"), QStringLiteral("吃牌")};
     const std::array<QRect, 2> places = {layout::kDrawButton, layout::kTakeButton};
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        auto* button = new QPushButton(captions[k], tableView_);
+        auto* button = new FlatButton(captions[k], tableView_);
         button->setObjectName(QStringLiteral("Command1_%1").arg(i));
         button->setGeometry(places[k].translated(inside));
         button->setFont(fonts::ming(kControlPointSize));
-        QPalette face = button->palette();
-        face.setColor(QPalette::Button, kButtonColour);
-        button->setPalette(SameWhenDisabled(face));
+        button->setPalette(SameWhenDisabled(
+            palettes::Over(button->palette(), {{QPalette::Button, kButtonColour}})));
         button->setFocusPolicy(Qt::TabFocus);
         button->hide();
         const auto which = i == 0 ? RoundFlow::Button::Draw : RoundFlow::Button::Take;

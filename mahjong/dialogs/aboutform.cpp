@@ -14,7 +14,7 @@ AboutForm::AboutForm(DialogHost& host, const QIcon& icon, QWidget* parent)
     setWindowTitle(QStringLiteral("關於Torvella"));
     setFixedSize(kSize);
     setFont(fonts::ming(dialog_look::kControlPointSize));
-    dialog_look::PaintBackground(this, dialog_look::kBackColour);
+    dialog_look::PaintBackground(this);
 
     if (!icon.isNull()) {
         auto* picture = new QLabel(this);
@@ -43,10 +43,9 @@ AboutForm::AboutForm(DialogHost& host, const QIcon& icon, QWidget* parent)
     creditsLabel_->setFont(fonts::ming(10));
     creditsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    okButton_ = new QPushButton(QStringLiteral("確定"), this);
+    okButton_ = new dialog_look::DialogButton(QStringLiteral("確定"), this);
     okButton_->setObjectName(QStringLiteral("Command1"));
     okButton_->setGeometry(211, 138, 73, 25);
-    dialog_look::PaintButton(okButton_, dialog_look::kButtonColour);
     okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, &AboutForm::reject);
 

@@ -1,6 +1,5 @@
 #include "mahjong/dialogs/dialog_look.h"
 
-#include <QAbstractButton>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -12,17 +11,9 @@
 
 namespace dialog_look {
 
-void PaintBackground(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-void PaintButton(QAbstractButton* button, const QColor& face) {
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, face);
-    button->setPalette(palette);
+DialogButton::DialogButton(const QString& text, QWidget* parent) : FlatButton(text, parent) {
+    palettes::ShareFor<DialogButton>(
+        {{QPalette::Window, kBackColour}, {QPalette::Button, kButtonColour}});
 }
 
 namespace {

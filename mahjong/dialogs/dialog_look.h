@@ -1,10 +1,12 @@
 #pragma once
 
+#include "common/flat_button.h"
+#include "common/palettes.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QString>
 
-class QAbstractButton;
 class QWidget;
 
 // The common look of the dialogs of 象棋: the pale background, the button faces, a window centred
@@ -17,8 +19,20 @@ inline const QColor kButtonColour{218, 220, 186};
 // Captions, labels and buttons; the name boxes use a larger size of the same face.
 inline constexpr qreal kControlPointSize = 9;
 
-void PaintBackground(QWidget* widget, const QColor& colour);
-void PaintButton(QAbstractButton* button, const QColor& face);
+// The pale background for every dialog of class `Dialog`, one palette shared by all of them and
+// their children, however often one opens. Call it in the dialog's constructor.
+template <typename Dialog> void PaintBackground(Dialog* dialog) {
+    palettes::ShareFor<Dialog>({{QPalette::Window, kBackColour}});
+    dialog->setAutoFillBackground(true);
+}
+
+// A button of the dialogs: a flat face in kButtonColour, one palette for every such button.
+class DialogButton : public FlatButton {
+    Q_OBJECT
+
+public:
+    explicit DialogButton(const QString& text, QWidget* parent = nullptr);
+};
 // Centres a window of fixed size, its frame counted, on the screen it will show on.
 void CentreOnScreen(QWidget* window);
 // Centres a window of fixed size, its frame counted, on the screen that holds `owner` (the

@@ -218,15 +218,15 @@ void HelpOpener::tell(const QString& text, const QString& detail) {
     if (message_) {
         host_.close(message_);
     }
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("輔助說明"), text,
-                                QMessageBox::Ok);
+    auto* box = new HelpMessageBox(QMessageBox::Information, QStringLiteral("輔助說明"), text,
+                                   QMessageBox::Ok);
     box->setObjectName(QStringLiteral("HelpMessage"));
     // A message box is application modal by default: the main window's close box would do
     // nothing while it shows. The host keeps the main window disabled instead.
     box->setWindowModality(Qt::NonModal);
     box->setInformativeText(detail);
     box->setFont(fonts::ming(10));
-    dialog_look::PaintBackground(box, dialog_look::kBackColour);
+    dialog_look::PaintBackground(box);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("確定"));
     // Any way of leaving the message (its button, Esc, the window's close) closes it.
     connect(box, &QMessageBox::finished, this, [this, box] { host_.close(box); });

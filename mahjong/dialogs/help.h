@@ -12,6 +12,14 @@
 
 class QTextBrowser;
 
+// The message of 輔助說明, a class of its own so that every opening shares one palette.
+class HelpMessageBox : public QMessageBox {
+    Q_OBJECT
+
+public:
+    using QMessageBox::QMessageBox;
+};
+
 // 輔助說明: opens the page help.htm in the desktop's viewer for it, from the working directory,
 // or else from the program's own folder, where the game installs its page. When the desktop
 // cannot show it (no viewer: the opener fails or exits with an error), the page shows in a

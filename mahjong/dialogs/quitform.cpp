@@ -15,7 +15,7 @@ QuitForm::QuitForm(DialogHost& host, QWidget* parent)
     setWindowTitle(QStringLiteral("結束遊戲"));
     setFixedSize(kSize);
     setFont(fonts::ming(dialog_look::kControlPointSize));
-    dialog_look::PaintBackground(this, dialog_look::kBackColour);
+    dialog_look::PaintBackground(this);
 
     auto* icon = new QLabel(this);
     icon->setGeometry(16, 16, 32, 32);
@@ -28,10 +28,9 @@ QuitForm::QuitForm(DialogHost& host, QWidget* parent)
 
     const std::array<QString, 2> captions = {QStringLiteral("確定"), QStringLiteral("取消")};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(captions[static_cast<std::size_t>(i)], this);
+        auto* button = new dialog_look::DialogButton(captions[static_cast<std::size_t>(i)], this);
         button->setObjectName(QStringLiteral("Command1_%1").arg(i));
         button->setGeometry(99 + 80 * i, 64, 73, 25);
-        dialog_look::PaintButton(button, dialog_look::kButtonColour);
         (i == 0 ? okButton_ : cancelButton_) = button;
     }
     // The user asked to quit: Enter confirms, Esc declines.

@@ -25,7 +25,7 @@ SetForm::SetForm(Players& players, DialogHost& host, QWidget* parent)
     setWindowTitle(QStringLiteral("選項設定"));
     setFixedSize(kSize);
     setFont(fonts::ming(dialog_look::kControlPointSize));
-    dialog_look::PaintBackground(this, dialog_look::kBackColour);
+    dialog_look::PaintBackground(this);
 
     humanFrame_ = new EtchedFrame(QStringLiteral("玩家名稱"), this);
     humanFrame_->setObjectName(QStringLiteral("Frame1"));
@@ -70,17 +70,15 @@ SetForm::SetForm(Players& players, DialogHost& host, QWidget* parent)
 
     const std::array<QString, 2> captions = {QStringLiteral("確定"), QStringLiteral("取消")};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(captions[static_cast<std::size_t>(i)], this);
+        auto* button = new dialog_look::DialogButton(captions[static_cast<std::size_t>(i)], this);
         button->setObjectName(QStringLiteral("Command1_%1").arg(i));
         button->setGeometry(136 + 80 * i, 120, 73, 25);
-        dialog_look::PaintButton(button, dialog_look::kButtonColour);
         connect(button, &QPushButton::clicked, this, [this, i] { finish(i == 0); });
         (i == 0 ? okButton_ : cancelButton_) = button;
     }
-    defaultsButton_ = new QPushButton(QStringLiteral("預設"), this);
+    defaultsButton_ = new dialog_look::DialogButton(QStringLiteral("預設"), this);
     defaultsButton_->setObjectName(QStringLiteral("Command2"));
     defaultsButton_->setGeometry(296, 120, 73, 25);
-    dialog_look::PaintButton(defaultsButton_, dialog_look::kButtonColour);
     connect(defaultsButton_, &QPushButton::clicked, this, &SetForm::restoreDefaults);
 
     // Load.

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -63,6 +64,8 @@ private slots:
     void longNameIsCutInTheLogNotTheMove_data();
     void longNameIsCutInTheLogNotTheMove();
     void hugeNamesAreStoredWholeAndShownBounded();
+    void reopenedDialogSharesItsPalettes_data();
+    void reopenedDialogSharesItsPalettes();
     void helpPageGoesToTheDesktopAsAFileUrl();
     void closeBoxWorksWhileTheHelpMessageIsUp();
     void clickOnTheDisabledMainWindowLeavesTheKeysWithTheDialog();
@@ -321,6 +324,58 @@ void TestMainCommands::hugeNamesAreStoredWholeAndShownBounded() {
     for (int seat = 1; seat <= kSeats; ++seat) {
         QVERIFY(form.state().players[seat].Name == names[seat]);
     }
+}
+
+void TestMainCommands::reopenedDialogSharesItsPalettes_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("遊戲設定") << "settings";
+    QTest::newRow("結束") << "quit";
+    QTest::newRow("關於Torvella") << "about";
+}
+
+void TestMainCommands::reopenedDialogSharesItsPalettes() {
+    QFETCH(QString, window);
+    MainCommands& commands = s_->commands();
+    // The palettes' cache keys of one opening: the window, its buttons, its other children.
+    const auto open = [&] {
+        if (window == "settings") {
+            commands.OpenSettings();
+        } else if (window == "quit") {
+            commands.AskQuit();
+        } else {
+            commands.OpenAbout();
+        }
+        QWidget* dialog = OpenWindow(commands, window);
+        QList<qint64> keys = {dialog->palette().cacheKey()};
+        for (const QWidget* child : dialog->findChildren<QWidget*>()) {
+            keys << child->palette().cacheKey();
+        }
+        return std::pair{QPointer<QWidget>(dialog), keys};
+    };
+    // 取消 of the settings and quit windows, 確定 of About: each only closes.
+    const auto close = [&] {
+        QPushButton* leave = window == "settings" ? commands.settings()->cancelButton()
+                             : window == "quit"   ? commands.quitWindow()->cancelButton()
+                                                  : commands.about()->okButton();
+        QTest::mouseClick(leave, Qt::LeftButton);
+    };
+
+    auto [first, firstKeys] = open();
+    QVERIFY(first);
+    const QList<QPushButton*> buttons = first->findChildren<QPushButton*>();
+    QVERIFY(!buttons.isEmpty());
+    const qint64 buttonKey = buttons[0]->palette().cacheKey();
+    for (const QPushButton* b : buttons) {
+        QCOMPARE(b->palette().cacheKey(), buttonKey);
+    }
+    close();
+    QTRY_VERIFY(first.isNull());
+
+    auto [second, secondKeys] = open();
+    QVERIFY(second);
+    QCOMPARE(second->findChildren<QPushButton*>()[0]->palette().cacheKey(), buttonKey);
+    QCOMPARE(secondKeys, firstKeys);
+    close();
 }
 
 void TestMainCommands::helpPageGoesToTheDesktopAsAFileUrl() {

@@ -314,6 +314,7 @@ private slots:
     void timerPacerRunsOnceUnlessStopped();
     void windowClosedDuringPauseEndsCleanly();
     void windowLayout();
+    void buttonFacesShowTheirColour();
 };
 
 void TestRoundFlow::roundEnds_data() {
@@ -1013,6 +1014,23 @@ void TestRoundFlow::windowLayout() {
     QCOMPARE(menus[1]->text(), QStringLiteral("說明(&H)"));
     QCOMPARE(f.newGameAction(), f.findChild<QAction*>("NewGame"));
     QCOMPARE(f.aboutAction(), f.findChild<QAction*>("About"));
+}
+
+void TestRoundFlow::buttonFacesShowTheirColour() {
+    Table t(QuietWall());
+    QVERIFY(t.play("摸牌"));
+    QVERIFY(t.play("丟5"));
+    for (QPushButton* button : {t.form().drawButton(), t.form().takeButton()}) {
+        QVERIFY(button->isVisible());
+        const QImage face = button->grab().toImage();
+        const int w = face.width();
+        const int h = face.height();
+        // Flat: left and right of the caption and above it, the face is the one colour.
+        for (const QPoint p : {QPoint(2, h / 2), QPoint(w - 3, h / 2), QPoint(w / 2, 2),
+                               QPoint(2, 2), QPoint(w - 3, h - 3)}) {
+            QCOMPARE(QColor(face.pixel(p)), QColor(224, 224, 224));
+        }
+    }
 }
 
 QTEST_MAIN(TestRoundFlow)

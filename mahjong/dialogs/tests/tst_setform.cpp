@@ -129,6 +129,14 @@ void TestSetForm::opensAsABorderlessWindowWithTheLaidOutControls() {
     QCOMPARE(QColor(shot.pixel(150, 60)), QColor(232, 233, 211));
     for (QPushButton* b : {form_->okButton(), form_->cancelButton(), form_->defaultsButton()}) {
         QCOMPARE(b->palette().color(QPalette::Button), QColor(218, 220, 186));
+        // The face shows it, flat: left and right of the caption and above it.
+        const QImage face = b->grab().toImage();
+        const int w = face.width();
+        const int h = face.height();
+        for (const QPoint p : {QPoint(2, h / 2), QPoint(w - 3, h / 2), QPoint(w / 2, 2),
+                               QPoint(2, 2), QPoint(w - 3, h - 3)}) {
+            QCOMPARE(QColor(face.pixel(p)), QColor(218, 220, 186));
+        }
     }
     for (int i = 0; i < 3; ++i) {
         QVERIFY(form_->computerNameCombo(i)->isEditable());
