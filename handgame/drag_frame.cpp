@@ -1,6 +1,7 @@
 #include "handgame/drag_frame.h"
 
 #include "common/fonts.h"
+#include "common/palettes.h"
 #include "handgame/twips.h"
 
 #include <QApplication>
@@ -36,9 +37,7 @@ std::int16_t ToTwips(qreal pixels) {
 
 DragFrame::DragFrame(const QString& caption, DragStart& dragStart, QWidget* parent)
     : QWidget(parent), caption_(caption), dragStart_(dragStart) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-    setPalette(pal);
+    palettes::Paint(this, {{QPalette::Window, QApplication::palette().color(QPalette::Button)}});
     setAutoFillBackground(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/app_icon.h"
 #include "common/fonts.h"
+#include "common/palettes.h"
 #include "handgame/accessible_controls.h"
 #include "handgame/control_label.h"
 #include "handgame/move_picture.h"
@@ -46,12 +47,6 @@ void SetAccessibleDescription(QWidget* widget, const QString& description) {
     }
 }
 
-void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette pal = widget->palette();
-    pal.setColor(role, colour);
-    widget->setPalette(pal);
-}
-
 // A label on `parent` at a place given in twips. Without a background colour it is
 // transparent.
 ControlLabel* AddLabel(QWidget* parent, const char* name, const QString& text, const QRect& place,
@@ -68,7 +63,7 @@ ControlLabel* AddLabel(QWidget* parent, const char* name, const QString& text, c
 void SetBoxBorder(QLabel* label) {
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setLineWidth(1);
-    SetColour(label, QPalette::WindowText, kBlack);
+    palettes::Paint(label, {{QPalette::WindowText, kBlack}});
 }
 
 QFont Italic(QFont font) {
@@ -88,7 +83,7 @@ HandWindow::HandWindow(MoveStream stream, QWidget* parent)
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("InsideArea"));
     area->setAutoFillBackground(true);
-    SetColour(area, QPalette::Window, kNavy);
+    palettes::Paint(area, {{QPalette::Window, kNavy}});
     accessible_controls::MarkContainer(area);
     setCentralWidget(area);
 
@@ -114,10 +109,10 @@ void HandWindow::buildBackground(QWidget* area) {
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
     QLabel* shadow = AddLabel(area, "Label11", QStringLiteral("Quibbet"),
                               TwipRect(3120, 1200, 3495, 735), titleFont, topLeft);
-    SetColour(shadow, QPalette::WindowText, kGrey);
+    palettes::Paint(shadow, {{QPalette::WindowText, kGrey}});
     QLabel* title = AddLabel(area, "Label12", QStringLiteral("Quibbet"),
                              TwipRect(3000, 1080, 3495, 615), titleFont, topLeft);
-    SetColour(title, QPalette::WindowText, kWhite);
+    palettes::Paint(title, {{QPalette::WindowText, kWhite}});
     // The window's caption says it already.
     accessible_controls::MarkDecoration(shadow);
     accessible_controls::MarkDecoration(title);
@@ -155,8 +150,7 @@ DragFrame* HandWindow::buildRecordFrame(QWidget* area) {
                         Qt::AlignLeft | Qt::AlignTop);
     message_->setWordWrap(true);
     message_->setAutoFillBackground(true);
-    SetColour(message_, QPalette::Window, kMessageYellow);
-    SetColour(message_, QPalette::WindowText, kBlack);
+    palettes::Paint(message_, {{QPalette::Window, kMessageYellow}, {QPalette::WindowText, kBlack}});
     return frame;
 }
 
@@ -183,7 +177,7 @@ DragFrame* HandWindow::buildShowdownFrame(QWidget* area) {
         AddLabel(frame, "Label4", QStringLiteral("V.S."), TwipRect(2280, 1920, 735, 495),
                  Italic(fonts::sans(18, true)), Qt::AlignCenter);
     versus->setAutoFillBackground(true);
-    SetColour(versus, QPalette::WindowText, kRed);
+    palettes::Paint(versus, {{QPalette::WindowText, kRed}});
     return frame;
 }
 

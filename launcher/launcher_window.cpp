@@ -2,13 +2,13 @@
 
 #include "common/etched_frame.h"
 #include "common/fonts.h"
+#include "common/palettes.h"
 #include "launcher/program_starter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPalette>
 #include <QPushButton>
 
 namespace {
@@ -66,9 +66,7 @@ LauncherWindow::LauncherWindow(ProgramStarter& starter, QWidget* parent)
     setWindowTitle(QStringLiteral("遊戲小品-Velmora"));
     resize(kClientWidth, kClientHeight);
 
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kBackground);
-    setPalette(palette);
+    palettes::Paint(this, {{QPalette::Window, kBackground}});
     setAutoFillBackground(true);
 
     // Created in tab order: 猜拳, 象棋, the frame (its labels take no focus), Lorvex, 離開.

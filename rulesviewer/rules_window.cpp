@@ -1,10 +1,10 @@
 #include "rulesviewer/rules_window.h"
 
 #include "common/fonts.h"
+#include "common/palettes.h"
 #include "rulesviewer/rules_text.h"
 
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 
 namespace {
@@ -28,9 +28,7 @@ RulesWindow::RulesWindow(QWidget* parent) : QWidget(parent) {
     // The controls have fixed pixel geometry, so the text is sized in the same logical pixels:
     // a different font DPI then cannot push it out of the window.
     rulesLabel_->setFont(fonts::atPixels(fonts::kai(15.75)));
-    QPalette palette = rulesLabel_->palette();
-    palette.setColor(QPalette::Window, kTextBackground);
-    rulesLabel_->setPalette(palette);
+    palettes::Paint(rulesLabel_, {{QPalette::Window, kTextBackground}});
     rulesLabel_->setAutoFillBackground(true);
 
     // Made after the label, so it lies over the text's lower right corner.
