@@ -40,7 +40,7 @@ public:
     // takes the focus, as reached by the keyboard.
     void takeFocusFromKeyboard();
 
-    // The table view this belongs to, and the table's own accessibility interface.
+    // The table view this belongs to.
     TableView& view() const { return view_; }
 
 protected:

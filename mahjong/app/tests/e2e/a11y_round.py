@@ -191,19 +191,25 @@ def main():
 
     result = status()
     say("round over: " + result)
-    pump(0.5)
     lines = log()
     say("log: " + " | ".join(lines))
     human = [line for line in lines if line.startswith(name + "：") and
              ("丟出" in line or "自摸" in line)]
     if human != expected:
         fail("the log's lines of the human %r are not the moves made %r" % (human, expected))
-    if lines and announced[-len(lines):] != lines:
+    # Every line was announced as the log's newly selected item, once and in order.
+    end = time.monotonic() + TIMEOUT
+    while announced[-len(lines):] != lines and time.monotonic() < end:
+        pump(0.1)
+    if announced[-len(lines):] != lines:
         fail("announced %r, logged %r" % (announced, lines))
     results = [words(c.name) for c in children(table) if c.getRole() == pyatspi.ROLE_ALERT]
     if not results:
         fail("no result banner on the table")
     say("banners: " + ", ".join(results))
+    end = time.monotonic() + TIMEOUT
+    while result not in told and time.monotonic() < end:
+        pump(0.1)
     if result not in told:
         fail("the round's end %r was not announced; the table told %r" % (result, told))
 
