@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTextBrowser>
 
@@ -203,6 +204,9 @@ void HelpOpener::showInWindow(const QString& path) {
         browser->setWindowIcon(owner_ ? owner_->windowIcon() : QIcon());
         browser->setOpenExternalLinks(true);
         browser->resize(kWindowSize);
+        // Esc puts it away, as it leaves the game's other windows that may be left.
+        auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), browser);
+        connect(close, &QShortcut::activated, browser, &QWidget::close);
         window_ = browser;
     }
     window_->setSource(QUrl::fromLocalFile(path));

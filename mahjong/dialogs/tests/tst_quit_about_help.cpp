@@ -307,6 +307,14 @@ void TestQuitAboutHelp::unopenableHelpPageShowsInTheGamesOwnWindow() {
     // Asking again shows the same window.
     QVERIFY(help.open());
     QCOMPARE(help.pageWindow(), window);
+
+    // Esc puts it away; the next request shows it again.
+    window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!help.pageWindow());
+    QVERIFY(help.open());
+    QCOMPARE(help.pageWindow(), window);
 }
 
 void TestQuitAboutHelp::helpLooksInTheProgramFolderAfterTheWorkingDirectory_data() {
