@@ -23,7 +23,7 @@ fail() {
 log() { printf 'e2e %6.2fs: %s\n' "$(awk -v a="$start_time" -v b="$EPOCHREALTIME" 'BEGIN{print b-a}')" "$*"; }
 start_time=$EPOCHREALTIME
 
-for tool in Xvfb xdotool xprop openbox dbus-daemon "$bus_launcher" "$python"; do
+for tool in Xvfb xdotool xprop openbox dbus-daemon dbus-send "$bus_launcher" "$python"; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 "$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
