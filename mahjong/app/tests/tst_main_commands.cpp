@@ -3,6 +3,7 @@
 #include "mahjong/dialogs/topform.h"
 #include "mahjong/table/table_view.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -298,6 +299,14 @@ void TestMainCommands::hugeNamesAreStoredWholeAndShownBounded() {
         }
     }
     QVERIFY(form.state().NextRoundPending);
+    // What a screen reader is told of the table: names, scores, whose turn, the banners.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(form.tableView());
+    QVERIFY(table && table->childCount() > 0);
+    for (int i = 0; i < table->childCount(); ++i) {
+        QAccessibleInterface* item = table->child(i);
+        QVERIFY(item->text(QAccessible::Name).size() < 200);
+        QVERIFY(item->text(QAccessible::Description).size() < 200);
+    }
     QVERIFY(form.moveLog()->count() > 0);
     for (int i = 0; i < form.moveLog()->count(); ++i) {
         QVERIFY(form.moveLog()->item(i)->text().size() < 200);
