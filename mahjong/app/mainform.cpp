@@ -6,6 +6,7 @@
 #include "common/palettes.h"
 #include "common/shown_text.h"
 #include "mahjong/dialogs/dialog_look.h"
+#include "mahjong/dialogs/title_bar.h"
 #include "mahjong/table/layout.h"
 #include "mahjong/table/table_access.h"
 #include "mahjong/table/table_accessible.h"
@@ -128,6 +129,7 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
     connect(&flow_, &RoundFlow::buttonsChanged, this, &MainForm::showButtons);
     connect(&flow_, &RoundFlow::leaderboardRequested, &commands_, &MainCommands::ShowLeaderboard);
 
+    TitleBar::Install(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     dialog_look::CentreOnScreen(this);

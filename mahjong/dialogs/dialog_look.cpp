@@ -1,5 +1,7 @@
 #include "mahjong/dialogs/dialog_look.h"
 
+#include "mahjong/dialogs/title_bar.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -100,6 +102,11 @@ void CentreOn(QWidget* window, const QWidget* owner) {
 void KeepAbove(QWidget* dialog, QWidget* owner) {
     if (!owner) {
         return;
+    }
+    // Before the window is shown: the bar makes it frameless.
+    if (!dialog->isVisible() &&
+        !dialog->findChild<TitleBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        TitleBar::Install(dialog);
     }
     CentreOn(dialog, owner);
     dialog->winId();

@@ -40,8 +40,8 @@ void CentreOnScreen(QWidget* window);
 // is taken to be the owner's; once the real frame is known the window is centred again.
 void CentreOn(QWidget* window, const QWidget* owner);
 // Keeps a parentless dialog above `owner` on the screen and opens it centred on the owner's
-// screen. A dialog has no parent widget, because disabling the main window would disable every
-// child window with it.
+// screen; under Wayland gives it the game's own title bar (see TitleBar). A dialog has no parent
+// widget, because disabling the main window would disable every child window with it.
 void KeepAbove(QWidget* dialog, QWidget* owner);
 // `base`.png, or `base`@2x.png with a device pixel ratio of 2 when the screen is dense enough
 // for it and the 2x picture exists. A null pixmap when neither loads.

@@ -143,6 +143,28 @@ same_window() {
     [[ $(($1)) -eq $(($2)) ]]
 }
 
+# Runs the action ($2, a function) until the check ($3...) holds, a few times: under load a key
+# press can reach a window that has not taken the focus yet.
+act_until() {
+    local what=$1 action=$2 attempt
+    shift 2
+    for attempt in 1 2 3; do
+        "$action"
+        local deadline=$((SECONDS + timeout / 3 + 1))
+        until "$@" >/dev/null 2>&1; do
+            ((SECONDS < deadline)) || break
+            sleep 0.1
+        done
+        "$@" >/dev/null 2>&1 && return 0
+        echo "retrying: $what" >&2
+    done
+    fail "timed out waiting for $what"
+}
+
+no_window_titled() {
+    ! xdotool search --onlyvisible --name "^$1\$" | grep -q .
+}
+
 # --- the main window -------------------------------------------------------------------------
 (cd "$work/elsewhere" && exec "$bin_dir/象棋") >"$work/game.log" 2>&1 &
 game_pid=$!
@@ -152,12 +174,9 @@ check_centred "the main window" "$main"
 
 # Opens a window through the menu's access keys ($2 $3) and checks it.
 open_dialog() {
-    local title=$1 menu=$2 item=$3
-    xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
-    xdotool key --clearmodifiers "alt+$menu"
-    sleep 0.3
-    xdotool key "$item"
-    wait_until "the window \"$title\"" window_titled "$title"
+    local title=$1
+    menu_keys=("alt+$2" "$3")
+    act_until "the window \"$title\"" press_menu_keys window_titled "$title"
     dialog=$(window_titled "$title")
     local owner
     owner=$(transient_for "$dialog")
@@ -167,12 +186,22 @@ open_dialog() {
     check_centred "\"$title\"" "$dialog"
 }
 
-# Leaves the dialog with its Esc key and waits until the main window takes input again.
-leave_dialog() {
-    local title=$1
+press_menu_keys() {
+    xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers "${menu_keys[0]}"
+    sleep 0.3
+    xdotool key "${menu_keys[1]}"
+}
+
+press_on_dialog() {
     xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-    xdotool key Escape
-    wait_until "\"$title\" to close" sh -c "! xdotool search --onlyvisible --name '^$title\$' | grep -q ."
+    xdotool key "$dialog_key"
+}
+
+# Leaves the dialog with a key ($2, Escape by default).
+leave_dialog() {
+    dialog_key=${2:-Escape}
+    act_until "\"$1\" to close" press_on_dialog no_window_titled "$1"
 }
 
 # --- the leaderboard: transient, centred, keeps the keys, goes and comes with the main window --
@@ -190,9 +219,7 @@ xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowmap "$mai
 wait_until "the leaderboard to come back" sh -c "xprop -id $dialog WM_STATE | grep -q Normal"
 echo "排行榜: back with the main window"
 # 確定 (the default button) closes it.
-xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-xdotool key Return
-wait_until "the leaderboard to close" sh -c "! xdotool search --onlyvisible --name '^排行榜\$' | grep -q ."
+leave_dialog 排行榜 Return
 
 # --- About and quit ----------------------------------------------------------------------------
 open_dialog 關於Torvella h a
@@ -204,8 +231,8 @@ leave_dialog 結束遊戲
 open_dialog 選項設定 g s
 # 取消 (73 x 25 at 216, 120) closes it.
 read -r sx sy _ _ < <(frame_of "$dialog")
-xdotool mousemove $((sx + 252)) $((sy + 132)) click 1
-wait_until "the settings dialog to close" sh -c "! xdotool search --onlyvisible --name '^選項設定\$' | grep -q ."
+click_cancel() { xdotool mousemove $((sx + 252)) $((sy + 132)) click 1; }
+act_until "the settings dialog to close" click_cancel no_window_titled 選項設定
 
 kill -0 "$game_pid" || fail "象棋 ended"
 echo PASS
