@@ -48,7 +48,7 @@ void TableAccess::takeFocusFromKeyboard() {
     keyboardShown_ = true;
     view_.setFocus(Qt::OtherFocusReason);
     updateRing();
-    announceSelection();
+    announceSelection(0);
 }
 
 bool TableAccess::eventFilter(QObject* watched, QEvent* event) {
@@ -122,9 +122,10 @@ void TableAccess::select(int slot) {
     if (slot == selected_) {
         return;
     }
+    const int previous = selected_;
     selected_ = slot;
     updateRing();
-    announceSelection();
+    announceSelection(previous);
 }
 
 void TableAccess::tableChanged() {
@@ -132,19 +133,12 @@ void TableAccess::tableChanged() {
     if (due && !wasDue_) {
         // The piece just drawn or taken is the first one offered.
         selected_ = HumanPiecesShown(flow_);
-        announceSelection();
+        announceSelection(0);
     }
     wasDue_ = due;
     updateRing();
 
-    const std::size_t results = flow_.contents().results.size();
-    if (results < resultsSeen_) {
-        resultsSeen_ = 0; // a new deal
-    }
-    if (results > resultsSeen_) {
-        announceRoundEnd(resultsSeen_);
-        resultsSeen_ = results;
-    }
+    announceChanges();
     const QString now = status();
     if (now != lastStatus_) {
         lastStatus_ = now;
@@ -170,27 +164,56 @@ void TableAccess::updateRing() {
     view_.setRing(ring);
 }
 
-void TableAccess::announceSelection() {
+void TableAccess::announceSelection(int previous) {
     const int slot = selectedSlot();
     if (slot == 0 || !view_.hasFocus()) {
         return;
     }
-    const int index = TopLevelIndex(items(), Kind::HandPiece, slot);
+    const std::vector<TableItem> all = items();
+    const int index = TopLevelIndex(all, Kind::HandPiece, slot);
     QAccessibleEvent focus(&view_, QAccessible::Focus);
     focus.setChild(index);
     QAccessible::updateAccessibility(&focus);
-    QAccessibleEvent selection(&view_, QAccessible::Selection);
-    selection.setChild(index);
-    QAccessible::updateAccessibility(&selection);
+    // The selected state of both pieces, the one left and the one reached.
+    for (const int changed : {previous, slot}) {
+        const int at = TopLevelIndex(all, Kind::HandPiece, changed);
+        if (changed != 0 && at >= 0) {
+            QAccessibleEvent selection(&view_, QAccessible::Selection);
+            selection.setChild(at);
+            QAccessible::updateAccessibility(&selection);
+        }
+    }
 }
 
-void TableAccess::announceRoundEnd(std::size_t firstNew) {
+void TableAccess::announceChanges() {
     const std::vector<TableItem> all = items();
-    const std::size_t results = flow_.contents().results.size();
-    for (std::size_t r = firstNew; r < results; ++r) {
-        const int index = TopLevelIndex(all, Kind::Result, static_cast<int>(r + 1));
-        QAccessibleEvent shown(&view_, QAccessible::ObjectCreated);
-        shown.setChild(index);
-        QAccessible::updateAccessibility(&shown);
+    std::map<std::tuple<Kind, int, int>, Said> now;
+    for (const TableItem& item : all) {
+        now[{item.kind, item.a, item.b}] = {item.name, item.description};
     }
+    auto* table =
+        QAccessible::isActive()
+            ? dynamic_cast<TableAccessible*>(QAccessible::queryAccessibleInterface(&view_))
+            : nullptr;
+    if (table) {
+        const auto tell = [table](const TableItem& item, QAccessible::Event what) {
+            QAccessibleEvent event(table->itemInterface(item), what);
+            QAccessible::updateAccessibility(&event);
+        };
+        for (const TableItem& item : all) {
+            const auto before = said_.find({item.kind, item.a, item.b});
+            if (before == said_.end()) {
+                // A piece drawn, taken or laid down, a hand turned face up, a result banner.
+                tell(item, QAccessible::ObjectCreated);
+                continue;
+            }
+            if (before->second.name != item.name) {
+                tell(item, QAccessible::NameChanged);
+            }
+            if (before->second.description != item.description) {
+                tell(item, QAccessible::DescriptionChanged);
+            }
+        }
+    }
+    said_ = std::move(now);
 }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 class RoundFlow;
@@ -51,9 +53,12 @@ private:
     void select(int slot);
     void tableChanged();
     void updateRing();
-    // Tells a screen reader that the focus lies on the selected piece.
-    void announceSelection();
-    void announceRoundEnd(std::size_t firstNew);
+    // Tells a screen reader that the focus lies on the selected piece, and that `previous` (a
+    // slot, or 0) is no longer selected.
+    void announceSelection(int previous);
+    // Tells a screen reader of the items that came onto the table and of those whose name or
+    // description changed (a screen reader keeps what it has read).
+    void announceChanges();
 
     TableView& view_;
     const GameState& state_;
@@ -62,5 +67,9 @@ private:
     bool wasDue_ = false;
     bool keyboardShown_ = false;
     QString lastStatus_;
-    std::size_t resultsSeen_ = 0;
+    struct Said {
+        QString name;
+        QString description;
+    };
+    std::map<std::tuple<TableItem::Kind, int, int>, Said> said_;
 };

@@ -493,6 +493,9 @@ void TestTableAccessible::screenReaderIsToldWhatChanges() {
     // The focus goes to the drawn piece, then with the selection to the third.
     QTest::keyClick(t.form().tableView(), Qt::Key_3);
     QCOMPARE(Heard(QAccessible::Focus, QStringLiteral("Pic1")), (QStringList{"兵", "包"}));
+    // The selected state: the drawn piece's, then the drawn piece's lost and the third's gained.
+    QCOMPARE(Heard(QAccessible::Selection, QStringLiteral("Pic1")),
+             (QStringList{"兵", "兵", "包"}));
     QTest::keyClick(t.form().tableView(), Qt::Key_5);
     QTest::keyClick(t.form().tableView(), Qt::Key_Return);
     t.run();
@@ -502,8 +505,16 @@ void TestTableAccessible::screenReaderIsToldWhatChanges() {
     QCOMPARE(t.log(), lines);
     QCOMPARE(Heard(QAccessible::SelectionAdd, QStringLiteral("List1")), lines);
     // The round's end: the banners come onto the table, and its description says the result.
-    QCOMPARE(Heard(QAccessible::ObjectCreated, QStringLiteral("Pic1")),
-             (QStringList{"放槍：Mirabo", "胡：電子計算機"}));
+    // Items have no object of their own.
+    const QStringList created = Heard(QAccessible::ObjectCreated, QString());
+    QCOMPARE(created.first(), QStringLiteral("兵")); // the drawn piece
+    QCOMPARE(created.mid(created.size() - 2), (QStringList{"放槍：Mirabo", "胡：電子計算機"}));
+    // A screen reader keeps what it has read: the new scores and the opened hands are told.
+    const QStringList renamed = Heard(QAccessible::NameChanged, QString());
+    QVERIFY2(renamed.contains(QStringLiteral("Mirabo：90分")), qPrintable(renamed.join(u',')));
+    QVERIFY(renamed.contains(QStringLiteral("電子計算機：110分")));
+    QVERIFY(!renamed.contains(QStringLiteral("電腦：100分")));
+    QVERIFY(!Heard(QAccessible::DescriptionChanged, QString()).isEmpty());
     QVERIFY(!Heard(QAccessible::DescriptionChanged, QStringLiteral("Pic1")).isEmpty());
     QCOMPARE(Words(t.table()->text(QAccessible::Description)),
              QStringLiteral("放槍：Mirabo，胡：電子計算機"));
