@@ -29,7 +29,13 @@ mkdir -p "$work/runtime"
 chmod 700 "$work/runtime"
 
 # Each setting: a name, then the environment of the start. Nothing of the caller's session
-# comes along.
+# comes along but the sanitizers' options of the test run itself.
+keep=()
+for option in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    if [[ -n ${!option:-} ]]; then
+        keep+=("$option=${!option}")
+    fi
+done
 settings=(
     "wrong DISPLAY|DISPLAY=:$free"
     "no DISPLAY|"
@@ -41,7 +47,7 @@ for setting in "${settings[@]}"; do
     read -r -a vars <<<"${setting#*|}"
     for program in "${programs[@]}"; do
         out="$work/out" err="$work/err"
-        env -i PATH="$PATH" HOME="$work" "${vars[@]}" timeout 20 "$bin_dir/$program" >"$out" 2>"$err"
+        env -i PATH="$PATH" HOME="$work" "${keep[@]}" "${vars[@]}" timeout 20 "$bin_dir/$program" >"$out" 2>"$err"
         status=$?
         lines=$(wc -l <"$err")
         if [[ $status -ne 1 ]]; then
@@ -61,7 +67,7 @@ done
 
 # The offscreen platform needs no display: the programs start and keep running until ended.
 for program in "${programs[@]}"; do
-    env -i PATH="$PATH" HOME="$work" QT_QPA_PLATFORM=offscreen "$bin_dir/$program" \
+    env -i PATH="$PATH" HOME="$work" "${keep[@]}" QT_QPA_PLATFORM=offscreen "$bin_dir/$program" \
         >/dev/null 2>"$work/$program.err" &
     pids+=($!)
 done
