@@ -1,4 +1,5 @@
 #include "common/display_check.h"
+#include "common/first_frame.h"
 #include "common/font_preload.h"
 #include "common/fonts.h"
 #include "common/startup_trace.h"
@@ -23,8 +24,8 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Caiquan"));
     HandWindow window(MoveStream::FromEntropy());
-    // The window system takes every size of the icon, decoded, when the window is created; the
-    // window is mapped first and handed its icon right after.
+    // The window system takes every size of the icon, decoded, when the window is given it: the
+    // window is mapped and painted first and handed its icon after.
     const QIcon icon = window.windowIcon();
     window.setWindowIcon(QIcon());
     startup_trace::Mark("window built");
@@ -33,6 +34,9 @@ int main(int argc, char* argv[]) {
     // Without its faces every text shows as boxes: say which package brings them.
     fonts::ReportMissingFaces({fonts::Face::Ming}, &window);
     startup_trace::Mark("show requested");
-    window.setWindowIcon(icon);
+    first_frame::After(&window, [&window, icon] {
+        window.setWindowIcon(icon);
+        first_frame::ReturnFreedMemory();
+    });
     return app.exec();
 }

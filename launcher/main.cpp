@@ -1,5 +1,6 @@
 #include "common/app_icon.h"
 #include "common/display_check.h"
+#include "common/first_frame.h"
 #include "common/font_preload.h"
 #include "common/fonts.h"
 #include "common/startup_trace.h"
@@ -7,7 +8,6 @@
 #include "launcher/program_starter.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char* argv[]) {
     startup_trace::Mark("main");
@@ -32,8 +32,10 @@ int main(int argc, char* argv[]) {
     // Without its faces every text shows as boxes: say which package brings them.
     fonts::ReportMissingFaces({fonts::Face::Kai, fonts::Face::Ming}, &window);
     startup_trace::Mark("show requested");
-    // The icon is decoded once the window is up: the window appears without waiting for it.
-    QTimer::singleShot(0, &app,
-                       [&app] { app.setWindowIcon(LoadAppIcon(QStringLiteral("launcher"))); });
+    // The icon is decoded once the window is painted: its content appears without waiting for it.
+    first_frame::After(&window, [&app] {
+        app.setWindowIcon(LoadAppIcon(QStringLiteral("launcher")));
+        first_frame::ReturnFreedMemory();
+    });
     return app.exec();
 }

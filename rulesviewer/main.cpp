@@ -1,12 +1,12 @@
 #include "common/app_icon.h"
 #include "common/display_check.h"
+#include "common/first_frame.h"
 #include "common/font_preload.h"
 #include "common/fonts.h"
 #include "common/startup_trace.h"
 #include "rulesviewer/rules_window.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char* argv[]) {
     startup_trace::Mark("main");
@@ -30,8 +30,10 @@ int main(int argc, char* argv[]) {
     // Without its faces every text shows as boxes: say which package brings them.
     fonts::ReportMissingFaces({fonts::Face::Kai, fonts::Face::Ming}, &window);
     startup_trace::Mark("show requested");
-    // The icon is decoded once the window is up: the window appears without waiting for it.
-    QTimer::singleShot(0, &app,
-                       [&app] { app.setWindowIcon(LoadAppIcon(QStringLiteral("rulesviewer"))); });
+    // The icon is decoded once the window is painted: its content appears without waiting for it.
+    first_frame::After(&window, [&app] {
+        app.setWindowIcon(LoadAppIcon(QStringLiteral("rulesviewer")));
+        first_frame::ReturnFreedMemory();
+    });
     return app.exec();
 }

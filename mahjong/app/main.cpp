@@ -1,5 +1,6 @@
 // 象棋: four-seat chess mahjong against three computer seats.
 #include "common/display_check.h"
+#include "common/first_frame.h"
 #include "common/font_preload.h"
 #include "common/fonts.h"
 #include "common/startup_trace.h"
@@ -27,8 +28,8 @@ int main(int argc, char* argv[]) {
     // The one random stream of the run, seeded once: every shuffle and every computer's random
     // discard draws from it.
     MainForm form(RandomStream::FromClock());
-    // The window system takes every size of the icon, decoded, when the window is created; the
-    // window is mapped first and handed its icon right after.
+    // The window system takes every size of the icon, decoded, when the window is given it: the
+    // window is mapped and painted first and handed its icon after.
     const QIcon icon = form.windowIcon();
     form.setWindowIcon(QIcon());
     startup_trace::Mark("window built");
@@ -37,7 +38,10 @@ int main(int argc, char* argv[]) {
     // Without its faces every text shows as boxes: say which package brings them.
     fonts::ReportMissingFaces({fonts::Face::Ming}, &form);
     startup_trace::Mark("show requested");
-    form.setWindowIcon(icon);
+    first_frame::After(&form, [&form, icon] {
+        form.setWindowIcon(icon);
+        first_frame::ReturnFreedMemory();
+    });
     form.DealRound();
     startup_trace::Mark("round dealt");
     return app.exec();
