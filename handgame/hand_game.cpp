@@ -2,10 +2,10 @@
 
 #include <utility>
 
-HandGame::HandGame(MoveStream stream) : stream_(std::move(stream)) {}
+HandGame::HandGame(RandomStream stream) : stream_(std::move(stream)) {}
 
 void HandGame::PlayHand(Move player) {
-    const Move computer = stream_.Draw();
+    const Move computer = DrawMove(stream_);
     ShowHand(player, computer, OutcomeOf(player, computer));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/random_stream.h"
 #include "handgame/hand_rules.h"
-#include "handgame/move_stream.h"
 
 #include <array>
 #include <string>
@@ -14,7 +14,7 @@ enum class Tally { Wins = 0, Losses = 1, Ties = 2 };
 class HandGame {
 public:
     // The state of a freshly opened window: tallies "0", no message, rock against rock.
-    explicit HandGame(MoveStream stream);
+    explicit HandGame(RandomStream stream);
 
     // One hand of `player` against a fresh random move of the computer.
     void PlayHand(Move player);
@@ -44,7 +44,7 @@ private:
     void SetRecord(const char* wins, const char* losses, const char* ties);
 
     WindowTexts texts_;
-    MoveStream stream_;
+    RandomStream stream_;
     std::array<std::string, 3> tallies_{"0", "0", "0"};
     std::string message_;
     Move playerShown_ = Move::Rock;

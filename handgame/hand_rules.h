@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/random_stream.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,12 @@ Outcome OutcomeOf(Move player, Move computer);
 
 // The move that `move` beats (the computer's move of a sure win).
 Move BeatenBy(Move move);
+
+// The computer's move: floor(3 * r) for a fresh r of the stream, each move with probability one
+// third.
+inline Move DrawMove(RandomStream& stream) {
+    return static_cast<Move>(static_cast<int>(stream.Next() * kMoveCount));
+}
 
 // The words the window builds its message from; fixed for the window's life.
 struct WindowTexts {

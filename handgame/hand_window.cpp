@@ -73,7 +73,7 @@ QFont Italic(QFont font) {
 
 } // namespace
 
-HandWindow::HandWindow(MoveStream stream, QWidget* parent)
+HandWindow::HandWindow(RandomStream stream, QWidget* parent)
     : QMainWindow(parent), game_(std::move(stream)) {
     accessible_controls::Install();
     setObjectName(QStringLiteral("MID003"));

@@ -21,7 +21,7 @@ class HandWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit HandWindow(MoveStream stream, QWidget* parent = nullptr);
+    explicit HandWindow(RandomStream stream, QWidget* parent = nullptr);
 
 private:
     void buildBackground(QWidget* area);

@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
     fonts::UseInterfaceFont();
     // Lets the desktop match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Caiquan"));
-    HandWindow window(MoveStream::FromEntropy());
+    HandWindow window(RandomStream::FromEntropy());
     // The window system takes every size of the icon, decoded, when the window is given it: the
     // window is mapped and painted first and handed its icon after.
     const QIcon icon = window.windowIcon();

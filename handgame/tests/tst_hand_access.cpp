@@ -152,7 +152,7 @@ void TestHandAccess::initTestCase() {
 }
 
 void TestHandAccess::init() {
-    window_ = std::make_unique<HandWindow>(MoveStream(2024));
+    window_ = std::make_unique<HandWindow>(RandomStream(2024));
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -197,7 +197,7 @@ void TestHandAccess::tabReachesTheThreeMovePictures() {
 }
 
 void TestHandAccess::twentyHandsWithKeysOnly() {
-    MoveStream twin(2024);
+    RandomStream twin(2024);
     const std::array<Move, 20> moves{Move::Rock,     Move::Rock,     Move::Paper, Move::Scissors,
                                      Move::Paper,    Move::Scissors, Move::Rock,  Move::Scissors,
                                      Move::Scissors, Move::Paper,    Move::Paper, Move::Rock,
@@ -234,7 +234,7 @@ void TestHandAccess::twentyHandsWithKeysOnly() {
         QVERIFY(!target->isPressed());
         QCOMPARE(target->pos(), rest);
 
-        const Move computer = twin.Draw();
+        const Move computer = DrawMove(twin);
         const Outcome outcome = OutcomeOf(moves[hand], computer);
         ++tally[static_cast<std::size_t>(outcome)];
         QCOMPARE(record(), (QStringList{QString::number(tally[0]), QString::number(tally[1]),
@@ -418,7 +418,7 @@ void TestHandAccess::hiddenFramesLeaveTheTree() {
 }
 
 void TestHandAccess::movePicturesAreButtonsWithAPressAction() {
-    MoveStream twin(2024);
+    RandomStream twin(2024);
     MovePicture* rock = movePicture(Move::Rock);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(rock);
     QCOMPARE(iface->role(), QAccessible::Button);
@@ -438,12 +438,12 @@ void TestHandAccess::movePicturesAreButtonsWithAPressAction() {
     QCOMPARE(stateChanges.size(), 2);
     QCOMPARE(stateChanges[0].object, QStringLiteral("Image2"));
     QCOMPARE(stateChanges[1].object, QStringLiteral("Image2"));
-    twin.Draw();
+    DrawMove(twin);
 
     // The press action plays the move.
     actions->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(child<PictureBox>("Image5")->shownMove(), Move::Rock);
-    QCOMPARE(child<PictureBox>("Image4")->shownMove(), twin.Draw());
+    QCOMPARE(child<PictureBox>("Image4")->shownMove(), DrawMove(twin));
     int hands = 0;
     for (const QString& tally : record()) {
         hands += tally.toInt();
@@ -453,8 +453,8 @@ void TestHandAccess::movePicturesAreButtonsWithAPressAction() {
 }
 
 void TestHandAccess::aHandIsAnnounced() {
-    MoveStream twin(2024);
-    const Move computer = twin.Draw();
+    RandomStream twin(2024);
+    const Move computer = DrawMove(twin);
     const Outcome outcome = OutcomeOf(Move::Paper, computer);
     const QString sentence = QString::fromStdString(WindowTexts{}.Sentence(computer, outcome));
     const std::array<const char*, 3> tallies{"勝：1", "負：1", "平手：1"};

@@ -29,7 +29,7 @@ void TestHandFace::textIsDrawnInTheMingFace_data() {
 void TestHandFace::textIsDrawnInTheMingFace() {
     QFETCH(QString, control);
     QFETCH(QString, text);
-    HandWindow window(MoveStream(1));
+    HandWindow window(RandomStream(1));
     QImage area;
     int pixelSize = 0;
     if (auto* menu = window.findChild<QMenu*>(control)) {

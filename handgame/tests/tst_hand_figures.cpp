@@ -122,7 +122,7 @@ private:
 };
 
 void TestHandFigures::init() {
-    window_ = std::make_unique<HandWindow>(MoveStream(1));
+    window_ = std::make_unique<HandWindow>(RandomStream(1));
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));

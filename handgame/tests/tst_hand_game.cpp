@@ -13,7 +13,7 @@ std::array<std::string, 3> Record(const HandGame& g) {
 }
 
 TEST(HandGame, OpensWithAnEmptyRecordAndRockAgainstRock) {
-    HandGame game{MoveStream(kSeed)};
+    HandGame game{RandomStream(kSeed)};
     EXPECT_EQ(Record(game), (std::array<std::string, 3>{"0", "0", "0"}));
     EXPECT_EQ(game.Message(), "");
     EXPECT_EQ(game.PlayerShown(), Move::Rock);
@@ -21,13 +21,13 @@ TEST(HandGame, OpensWithAnEmptyRecordAndRockAgainstRock) {
 }
 
 TEST(HandGame, EveryHandDrawsOnceAndCountsItsOutcome) {
-    HandGame game{MoveStream(kSeed)};
-    MoveStream twin(kSeed);
+    HandGame game{RandomStream(kSeed)};
+    RandomStream twin(kSeed);
     const std::array<Move, 3> moves{Move::Scissors, Move::Rock, Move::Paper};
     std::array<int, 3> expected{};
     for (int n = 1; n <= 300; ++n) {
         const Move player = moves[n % 3];
-        const Move computer = twin.Draw();
+        const Move computer = DrawMove(twin);
         game.PlayHand(player);
         const Outcome outcome = OutcomeOf(player, computer);
         ++expected[static_cast<int>(outcome)];
@@ -41,7 +41,7 @@ TEST(HandGame, EveryHandDrawsOnceAndCountsItsOutcome) {
 }
 
 TEST(HandGame, PaperAgainstRockRaisesWinsOnly) {
-    HandGame game{MoveStream(kSeed)};
+    HandGame game{RandomStream(kSeed)};
     game.ShowHand(Move::Paper, Move::Rock, Outcome::Win);
     EXPECT_EQ(game.Message(), "因為對方出的是石頭，所以你是贏對手一局");
     EXPECT_EQ(Record(game), (std::array<std::string, 3>{"1", "0", "0"}));
@@ -50,7 +50,7 @@ TEST(HandGame, PaperAgainstRockRaisesWinsOnly) {
 }
 
 TEST(HandGame, SureWinsDoNotDrawFromTheStream) {
-    HandGame game{MoveStream(kSeed)};
+    HandGame game{RandomStream(kSeed)};
     for (int i = 0; i < 3; ++i) {
         game.SureWin(Move::Scissors);
     }
@@ -60,13 +60,13 @@ TEST(HandGame, SureWinsDoNotDrawFromTheStream) {
     EXPECT_EQ(game.Message(), "因為對方出的是布，所以你是贏對手一局");
 
     // The next random hand meets the stream's first move.
-    MoveStream twin(kSeed);
+    RandomStream twin(kSeed);
     game.PlayHand(Move::Rock);
-    EXPECT_EQ(game.ComputerShown(), twin.Draw());
+    EXPECT_EQ(game.ComputerShown(), DrawMove(twin));
 }
 
 TEST(HandGame, RecordCommandsLeaveMessageAndShowdown) {
-    HandGame game{MoveStream(kSeed)};
+    HandGame game{RandomStream(kSeed)};
     game.SureWin(Move::Rock);
     game.ShowHand(Move::Paper, Move::Scissors, Outcome::Loss);
     const std::string message = game.Message();
@@ -90,7 +90,7 @@ TEST(HandGame, RecordCommandsLeaveMessageAndShowdown) {
 }
 
 TEST(HandGame, TallyCountsPastTheSixteenBitRange) {
-    HandGame game{MoveStream(kSeed)};
+    HandGame game{RandomStream(kSeed)};
     for (int i = 0; i < 327; ++i) {
         game.Add100Losses();
     }

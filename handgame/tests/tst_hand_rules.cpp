@@ -1,6 +1,6 @@
 #include "handgame/hand_rules.h"
 
-#include "handgame/move_stream.h"
+#include "common/random_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -72,31 +72,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, TallyArithmetic,
                                            TallyCase{"999999999999999", 1, "1000000000000000"},
                                            TallyCase{"1e21", 0, "1000000000000000000000"}));
 
-TEST(MoveStream, SameSeedSameMovesAndEveryDrawInRange) {
-    MoveStream a(12345);
-    MoveStream b(12345);
+TEST(DrawMove, SameSeedSameMovesAndEveryDrawInRange) {
+    RandomStream a(12345);
+    RandomStream b(12345);
     for (int i = 0; i < 1000; ++i) {
         const double r = a.Next();
         EXPECT_GE(r, 0.0);
         EXPECT_LT(r, 1.0);
         EXPECT_EQ(static_cast<int>(b.Next() * 3), static_cast<int>(r * 3));
     }
-    MoveStream c(99);
-    MoveStream d(99);
+    RandomStream c(99);
+    RandomStream d(99);
     for (int i = 0; i < 1000; ++i) {
-        EXPECT_EQ(c.Draw(), d.Draw());
+        EXPECT_EQ(DrawMove(c), DrawMove(d));
     }
-}
-
-TEST(MoveStream, TwoEntropySeededStreamsDiffer) {
-    // Two windows opened in the same instant must not play the same game.
-    MoveStream a = MoveStream::FromEntropy();
-    MoveStream b = MoveStream::FromEntropy();
-    int same = 0;
-    for (int i = 0; i < 64; ++i) {
-        same += a.Next() == b.Next() ? 1 : 0;
-    }
-    EXPECT_LT(same, 64);
 }
 
 } // namespace

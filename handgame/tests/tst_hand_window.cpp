@@ -112,12 +112,12 @@ private:
     void moveTo(QPoint inWindow) { QTest::mouseMove(window_->windowHandle(), inWindow); }
 
     std::unique_ptr<HandWindow> window_;
-    std::unique_ptr<MoveStream> twin_;
+    std::unique_ptr<RandomStream> twin_;
 };
 
 void TestHandWindow::init() {
-    window_ = std::make_unique<HandWindow>(MoveStream(kSeed));
-    twin_ = std::make_unique<MoveStream>(kSeed);
+    window_ = std::make_unique<HandWindow>(RandomStream(kSeed));
+    twin_ = std::make_unique<RandomStream>(kSeed);
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -128,7 +128,7 @@ void TestHandWindow::cleanup() {
 }
 
 void TestHandWindow::playFor(Outcome outcome) {
-    const Move computer = twin_->Draw();
+    const Move computer = DrawMove(*twin_);
     Move player = computer;
     if (outcome == Outcome::Win) {
         player = static_cast<Move>((static_cast<int>(computer) + 1) % kMoveCount);
@@ -285,7 +285,7 @@ void TestHandWindow::moveShortcuts() {
     for (int hand = 1; hand <= 12; ++hand) {
         const QStringList before = record();
         key(keys);
-        const Move computer = sureWin ? BeatenBy(player) : twin_->Draw();
+        const Move computer = sureWin ? BeatenBy(player) : DrawMove(*twin_);
         const Outcome outcome = OutcomeOf(player, computer);
         QCOMPARE(picture("Image5")->shownMove(), player);
         QCOMPARE(picture("Image4")->shownMove(), computer);
@@ -414,7 +414,7 @@ void TestHandWindow::leftPressShowsThePressedLook() {
     QCOMPARE(rock->pos(), rest);
     QCOMPARE(handsCounted(), 1);
     QCOMPARE(picture("Image5")->shownMove(), Move::Rock);
-    QCOMPARE(picture("Image4")->shownMove(), twin_->Draw());
+    QCOMPARE(picture("Image4")->shownMove(), DrawMove(*twin_));
     QCOMPARE(moves->grab().toImage().pixelColor(shadowStrip), kGrey);
 }
 
@@ -444,8 +444,8 @@ void TestHandWindow::doubleClickPlaysTwoHands() {
     QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {}, at(scissors, QPoint(64, 64)));
     QCOMPARE(handsCounted(), 2);
     QCOMPARE(scissors->pos(), TwipPoint(120, 240));
-    twin_->Draw();
-    QCOMPARE(picture("Image4")->shownMove(), twin_->Draw());
+    DrawMove(*twin_);
+    QCOMPARE(picture("Image4")->shownMove(), DrawMove(*twin_));
     QCOMPARE(picture("Image5")->shownMove(), Move::Scissors);
 }
 
@@ -529,7 +529,7 @@ void TestHandWindow::brokenPressPlaysNoHand() {
     release(Qt::LeftButton, where);
     QCOMPARE(rock->pos(), rest);
     QCOMPARE(handsCounted(), 1);
-    QCOMPARE(picture("Image4")->shownMove(), twin_->Draw());
+    QCOMPARE(picture("Image4")->shownMove(), DrawMove(*twin_));
 }
 
 void TestHandWindow::leftDragMovesAFrame_data() {
@@ -678,7 +678,7 @@ void TestHandWindow::hiddenFrameKeepsPlaceAndRecord() {
     }
     // Hands and commands go on while the frame is hidden.
     key(QKeySequence("Shift+F2"));
-    twin_->Draw();
+    DrawMove(*twin_);
     key(QKeySequence("Shift+F5"));
     playFor(Outcome::Loss);
     action("trrtres")->trigger();
@@ -729,7 +729,7 @@ void TestHandWindow::closeCommandClosesTheWindow() {
 
 void TestHandWindow::quickHandsGiveUniformComputerMoves() {
     // Seeded as the program seeds it; hands as fast as the menu takes them.
-    window_ = std::make_unique<HandWindow>(MoveStream::FromEntropy());
+    window_ = std::make_unique<HandWindow>(RandomStream::FromEntropy());
     constexpr int kHands = 30000;
     std::array<double, 3> counts{};
     std::array<double, 9> pairs{}; // hands 1 and 2, 3 and 4, ...: independent pairs

@@ -53,7 +53,7 @@ void TestWindowPictures::movePicturesShowTheArtworkOfTheDensity_data() {
 void TestWindowPictures::movePicturesShowTheArtworkOfTheDensity() {
     QFETCH(QString, name);
     QFETCH(QString, artwork);
-    HandWindow window(MoveStream(1));
+    HandWindow window(RandomStream(1));
     auto* picture = window.findChild<MovePicture*>(name);
     QVERIFY(picture);
     const qreal ratio = picture->devicePixelRatioF();
@@ -65,7 +65,7 @@ void TestWindowPictures::movePicturesShowTheArtworkOfTheDensity() {
 }
 
 void TestWindowPictures::showdownStartsWithRockAgainstRock() {
-    HandWindow window(MoveStream(1));
+    HandWindow window(RandomStream(1));
     for (const char* name : {"Image4", "Image5"}) {
         auto* box = window.findChild<PictureBox*>(QString::fromLatin1(name));
         QVERIFY(box);
@@ -76,7 +76,7 @@ void TestWindowPictures::showdownStartsWithRockAgainstRock() {
 }
 
 void TestWindowPictures::windowHasTheScissorsIcon() {
-    HandWindow window(MoveStream(1));
+    HandWindow window(RandomStream(1));
     const QIcon icon = window.windowIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
@@ -94,7 +94,7 @@ void TestWindowPictures::frameCaptionsShowTheirBlue_data() {
 void TestWindowPictures::frameCaptionsShowTheirBlue() {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    HandWindow window(MoveStream(1));
+    HandWindow window(RandomStream(1));
     auto* frame = window.findChild<DragFrame*>(name);
     QVERIFY(frame);
     QCOMPARE(frame->caption(), caption);

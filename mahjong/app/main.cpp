@@ -5,7 +5,7 @@
 #include "common/fonts.h"
 #include "common/startup_trace.h"
 #include "mahjong/app/mainform.h"
-#include "mahjong/rules/random_stream.h"
+#include "common/random_stream.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Xiangqi"));
     // The one random stream of the run, seeded once: every shuffle and every computer's random
     // discard draws from it.
-    MainForm form(RandomStream::FromClock());
+    MainForm form(RandomStream::FromEntropy());
     // The window system takes every size of the icon, decoded, when the window is given it: the
     // window is mapped and painted first and handed its icon after.
     const QIcon icon = form.windowIcon();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mahjong/rules/piece.h"
-#include "mahjong/rules/random_stream.h"
+#include "common/random_stream.h"
 
 #include <array>
 #include <cstdint>

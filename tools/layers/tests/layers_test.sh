@@ -29,6 +29,15 @@ expect 1 "a test including upwards" "$(tree uptest dialogs/tests/t.cpp '#include
 expect 1 "Qt in the rules" "$(tree qt rules/a.h '#include <QString>')"
 expect 1 "Qt in the state's tests" "$(tree qttest state/tests/t.cpp '  #  include <QtCore/QString>')"
 expect 1 "an unknown folder" "$(tree unknown misc/a.cpp '')"
+common() { # common NAME HEADER-LINE: a tree whose rules include common/c.h, which holds the line
+    local root
+    root=$(tree "$1" rules/a.cpp '#include "common/c.h"')
+    mkdir -p "$root/common"
+    printf '%s\n' "$2" >"$root/common/c.h"
+    echo "$root"
+}
+expect 0 "a plain-C++ header of common in the rules" "$(common plain '#include <random>')"
+expect 1 "a Qt header of common in the rules" "$(common qt '#include <QFont>')"
 
 echo "$failures failed"
 ((failures == 0))

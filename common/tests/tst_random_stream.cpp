@@ -1,6 +1,6 @@
 // The one random stream of a run: reproducible from its seed, uniform, and seeded apart by the
-// clock.
-#include "mahjong/rules/random_stream.h"
+// system's entropy and the clock.
+#include "common/random_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,16 @@ TEST(RandomStream, PickCoversOneToNEvenly) {
     }
 }
 
-TEST(RandomStream, TwoClockSeededStreamsDiffer) {
-    RandomStream a = RandomStream::FromClock();
-    RandomStream b = RandomStream::FromClock();
+TEST(RandomStream, TwoStreamsSeededInTheSameInstantDiffer) {
+    // Two windows opened in the same instant must not play the same game.
+    RandomStream a = RandomStream::FromEntropy();
+    RandomStream b = RandomStream::FromEntropy();
     EXPECT_NE(a.Next(), b.Next());
+    int same = 0;
+    for (int i = 0; i < 64; ++i) {
+        same += a.Next() == b.Next() ? 1 : 0;
+    }
+    EXPECT_LT(same, 64);
 }
 
 } // namespace

@@ -3,14 +3,17 @@
 #include <cstdint>
 #include <random>
 
-// The program's one stream of uniform random numbers: the wall's shuffles and the computers'
-// random discards all draw from it. Seeded once; a test gives it a fixed seed.
+// A program's one stream of uniform random numbers: 象棋's shuffles and the computers' random
+// discards, 猜拳's computer moves. Seeded once per run (or window): restarting a generator from
+// the clock at every use would repeat itself within one clock tick. A test gives a fixed seed.
+// Plain C++, so that the rules libraries may use it.
 class RandomStream {
 public:
     explicit RandomStream(std::uint64_t seed) : engine_(seed) {}
 
-    // A stream seeded from the clock at full resolution, so that two starts shuffle differently.
-    static RandomStream FromClock();
+    // A stream seeded from the system's entropy source mixed with the clocks at full resolution,
+    // so that two starts in the same instant still differ.
+    static RandomStream FromEntropy();
 
     // A uniform number in [0, 1); never 1.0, so floor(Next() * n) always lies in 0 .. n - 1.
     double Next() {

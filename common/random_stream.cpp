@@ -1,8 +1,8 @@
-#include "handgame/move_stream.h"
+#include "common/random_stream.h"
 
 #include <chrono>
 
-MoveStream MoveStream::FromEntropy() {
+RandomStream RandomStream::FromEntropy() {
     std::random_device device;
     const auto ticks =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^
@@ -10,5 +10,5 @@ MoveStream MoveStream::FromEntropy() {
     std::seed_seq seq{device(), device(), static_cast<std::uint32_t>(ticks),
                       static_cast<std::uint32_t>(ticks >> 32)};
     std::mt19937_64 mixer(seq);
-    return MoveStream(mixer());
+    return RandomStream(mixer());
 }
