@@ -65,7 +65,6 @@ void DialogHost::close(QWidget* dialog) {
     if (openCount() == 0) {
         mainWindow_->setEnabled(true);
     }
-    emit dialogClosed(dialog);
 }
 
 bool DialogHost::isOpen(const QWidget* dialog) const {

@@ -28,9 +28,6 @@ public:
     bool isOpen(const QWidget* dialog) const;
     int openCount() const;
 
-signals:
-    void dialogClosed(QWidget* dialog);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

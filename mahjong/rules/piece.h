@@ -15,7 +15,6 @@ inline constexpr PieceCode EmptySlot = 33;
 
 inline constexpr PieceCode kFirstPiece = 1;
 inline constexpr PieceCode kLastPiece = 14;
-inline constexpr int kSetSize = 32;
 
 // How many pieces of each kind the set holds, indexed by code (index 0 unused).
 inline constexpr std::array<int, 15> kPiecesInSet = {0, 1, 2, 2, 2, 2, 2, 5, 1, 2, 2, 2, 2, 2, 5};
