@@ -74,11 +74,28 @@ private slots:
     void leaderboardByKeyboard();
     void quitAndAboutByKeyboard();
 
+protected:
+    // Counts every mouse event the application gets.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            ++mouseEvents_;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
 private:
     // Runs the pending steps, up to the human's next move or the round's close.
     void runUpToClose() { s_->runUpToClose(); }
 
     std::unique_ptr<ManualTable> s_;
+    int mouseEvents_ = 0;
 };
 
 void TestKeyboard::init() {
@@ -95,6 +112,8 @@ void TestKeyboard::cleanup() {
 
 void TestKeyboard::wholeRoundWithoutAMouse() {
     MainForm& form = s_->form();
+    mouseEvents_ = 0;
+    qApp->installEventFilter(this);
     // The table has the focus from the start; Tab goes on to 摸牌.
     QCOMPARE(QApplication::focusWidget(), form.tableView());
     Press(Qt::Key_Tab);
@@ -158,6 +177,8 @@ void TestKeyboard::wholeRoundWithoutAMouse() {
     QVERIFY(form.isEnabled());
     QCOMPARE(form.moveLog()->count(), 0);
     QVERIFY(form.drawButton()->isVisible());
+    qApp->removeEventFilter(this);
+    QCOMPARE(mouseEvents_, 0);
 }
 
 void TestKeyboard::selectionStaysOnTheHand() {
