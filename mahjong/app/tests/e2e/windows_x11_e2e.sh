@@ -2,7 +2,8 @@
 # The real 象棋 on a private X server with a window manager: the main window opens centred with
 # its frame counted; the leaderboard, settings, quit and About windows are transient for it
 # (WM_TRANSIENT_FOR), open centred, go with it when it is minimised and come back with it; a
-# click on the disabled main window leaves the keyboard with the open dialog. Ends exactly the
+# click on the disabled main window leaves the keyboard with the open dialog; without a viewer,
+# 輔助說明 shows the page beside the program in a window of the game's own. Ends exactly the
 # processes it started.
 #
 # Usage: windows_x11_e2e.sh BIN_DIR
@@ -83,6 +84,10 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir "$work/elsewhere"
+# A desktop without a viewer for the help page: its opener says so by its exit status.
+mkdir "$work/bin"
+printf '#!/bin/sh\nexit 3\n' >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
 
 # The visible window of the game titled exactly $1.
 window_titled() {
@@ -166,7 +171,7 @@ no_window_titled() {
 }
 
 # --- the main window -------------------------------------------------------------------------
-(cd "$work/elsewhere" && exec "$bin_dir/象棋") >"$work/game.log" 2>&1 &
+(cd "$work/elsewhere" && PATH="$work/bin:$PATH" exec "$bin_dir/象棋") >"$work/game.log" 2>&1 &
 game_pid=$!
 wait_until "the main window" window_titled 'Torvella v1.0'
 main=$(window_titled 'Torvella v1.0')
@@ -233,6 +238,14 @@ open_dialog 選項設定 g s
 read -r sx sy _ _ < <(frame_of "$dialog")
 click_cancel() { xdotool mousemove $((sx + 252)) $((sy + 132)) click 1; }
 act_until "the settings dialog to close" click_cancel no_window_titled 選項設定
+
+# --- help: no page in the working directory, the program's own beside it; no viewer, so the
+# game shows it in its own window, and the game goes on meanwhile -------------------------------
+menu_keys=(alt+h h)
+act_until "the help page's own window" press_menu_keys window_titled '象棋 說明'
+echo "輔助說明: the page beside the program shows in the game's own window"
+dialog=$(window_titled '象棋 說明')
+leave_dialog '象棋 說明'
 
 kill -0 "$game_pid" || fail "象棋 ended"
 echo PASS
