@@ -42,8 +42,7 @@ void BM_TurnCycle(benchmark::State& st) {
         const bool discard = t.state().HumanMayDiscard;
         st.ResumeTiming();
         if (discard) {
-            flow.TablePressed(Qt::LeftButton);
-            flow.TableReleased(Qt::LeftButton, CellCentre(5));
+            t.discard();
             t.pacer().runAll();
             ++cycles;
         }
@@ -95,8 +94,7 @@ void BM_RoundShown(benchmark::State& st) {
             if (flow.drawShown()) {
                 flow.PressButton(RoundFlow::Button::Draw);
             } else if (t.state().HumanMayDiscard) {
-                flow.TablePressed(Qt::LeftButton);
-                flow.TableReleased(Qt::LeftButton, CellCentre(5));
+                t.discard();
             } else if (!t.pacer().runNext()) {
                 break;
             }
@@ -141,8 +139,7 @@ void BM_TurnCycleInWindow(benchmark::State& st) {
         const bool discard = form.state().HumanMayDiscard;
         st.ResumeTiming();
         if (discard) {
-            form.flow().TablePressed(Qt::LeftButton);
-            form.flow().TableReleased(Qt::LeftButton, CellCentre(5));
+            t.discard();
             pacer->runAll();
             QCoreApplication::processEvents();
             ++cycles;

@@ -14,6 +14,11 @@
 #include <memory>
 #include <vector>
 
+// The middle of cell `slot` (1 to 5) of the human's hand row, in table pixels.
+inline QPoint CellCentre(int slot) {
+    return {190 + 51 * (slot - 1) + 25, 450};
+}
+
 // 象棋's main window with the pauses in the caller's hand: every window test and the table
 // benchmark play through it. Nothing leaves the process: the help page's URL and the requests to
 // end the program are recorded instead.
@@ -63,6 +68,38 @@ public:
         return true;
     }
 
+    // The human gives back the piece in cell `slot` (1 to 5), as a left click on it does.
+    void discard(int slot = 5) {
+        form_->flow().TablePressed(Qt::LeftButton);
+        form_->flow().TableReleased(Qt::LeftButton, CellCentre(slot));
+    }
+
+    // 摸牌, the new piece shown, and the drawn piece given back; the pauses of the turn cycle
+    // after it are left to the caller.
+    void drawAndGiveBack() {
+        form_->flow().PressButton(RoundFlow::Button::Draw);
+        pacer_->runNext();
+        discard(5);
+    }
+
+    // Plays on as a human who always draws and gives back the piece drawn, running every pause,
+    // until the round has ended (NextRoundPending) or `limit` steps have run. Goes straight to
+    // the round flow, so it plays also while a dialog keeps the window disabled.
+    bool playToRoundEnd(int limit = 1000) {
+        GameState& state = form_->state();
+        for (int step = 0; step < limit && !state.NextRoundPending; ++step) {
+            if (pacer_->runNext()) {
+                continue;
+            }
+            if (state.HumanMayDiscard) {
+                discard(5);
+            } else {
+                form_->flow().PressButton(RoundFlow::Button::Draw);
+            }
+        }
+        return state.NextRoundPending;
+    }
+
     // The help page's URLs as handed to the desktop, and whether the desktop shows them.
     std::vector<QUrl> opened;
     bool helpOpens = true;
@@ -73,8 +110,3 @@ private:
     ManualPacer* pacer_ = nullptr;
     std::unique_ptr<MainForm> form_;
 };
-
-// The middle of cell `slot` (1 to 5) of the human's hand row, in table pixels.
-inline QPoint CellCentre(int slot) {
-    return {190 + 51 * (slot - 1) + 25, 450};
-}

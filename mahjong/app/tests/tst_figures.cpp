@@ -104,10 +104,7 @@ QVariant NameLetters(ManualTable& t) {
 QVariant MovePause(ManualTable& t) {
     t.state().Wall.StackNextShuffle(QuietWall().build());
     t.form().DealRound();
-    t.flow().PressButton(RoundFlow::Button::Draw);
-    t.pacer().runNext();
-    t.flow().TablePressed(Qt::LeftButton);
-    t.flow().TableReleased(Qt::LeftButton, CellCentre(5));
+    t.drawAndGiveBack();
     return int(t.pacer().pendingWait().count());
 }
 

@@ -232,8 +232,7 @@ void TestMainCommands::renamingShowsOnTheTableAndInLaterLines() {
     form.flow().PressButton(RoundFlow::Button::Draw);
     s_->pacer().runNext();
     QVERIFY(form.state().HumanMayDiscard);
-    form.flow().TablePressed(Qt::LeftButton);
-    form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
+    s_->discard();
     QVERIFY(form.moveLog()->count() >= 1);
     QVERIFY(Words(form.moveLog()->item(0)->text()).startsWith(QStringLiteral("甲：丟出")));
 }
@@ -254,10 +253,7 @@ void TestMainCommands::longNameIsCutInTheLogNotTheMove() {
     form.state().players[1].Name = name.toStdString();
     // Two turns: enough lines for the scroll bar to come.
     for (int turn = 0; turn < 2 && !form.state().NextRoundPending; ++turn) {
-        form.flow().PressButton(RoundFlow::Button::Draw);
-        s_->pacer().runNext();
-        form.flow().TablePressed(Qt::LeftButton);
-        form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
+        s_->drawAndGiveBack();
         s_->pacer().runAll();
     }
     QVERIFY(form.moveLog()->count() >= 8);
@@ -288,17 +284,7 @@ void TestMainCommands::hugeNamesAreStoredWholeAndShownBounded() {
     }
     // A round played to its end, with every kind of line.
     form.DealRound();
-    for (int guard = 0; guard < 100 && !form.state().NextRoundPending; ++guard) {
-        if (!s_->pacer().runNext()) {
-            if (form.state().HumanMayDiscard) {
-                form.flow().TablePressed(Qt::LeftButton);
-                form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
-            } else {
-                form.flow().PressButton(RoundFlow::Button::Draw);
-            }
-        }
-    }
-    QVERIFY(form.state().NextRoundPending);
+    QVERIFY(s_->playToRoundEnd(100));
     // What a screen reader is told of the table: names, scores, whose turn, the banners.
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(form.tableView());
     QVERIFY(table && table->childCount() > 0);
@@ -456,10 +442,7 @@ void TestMainCommands::clickOnTheDisabledMainWindowLeavesTheKeysWithTheDialog() 
 void TestMainCommands::disabledMainWindowKeepsTheLogReadable() {
     MainForm& form = s_->form();
     // A log with lines, one of them selected, and the draw button showing.
-    form.flow().PressButton(RoundFlow::Button::Draw);
-    s_->pacer().runNext();
-    form.flow().TablePressed(Qt::LeftButton);
-    form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
+    s_->drawAndGiveBack();
     while (s_->pacer().runNext() && !form.state().NextRoundPending) {
     }
     QVERIFY(form.moveLog()->count() >= 4);
@@ -494,10 +477,7 @@ void TestMainCommands::disabledMainWindowKeepsTheLogReadable() {
 void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable() {
     MainForm& form = s_->form();
     // The human draws and discards; the cycle is in its first pause.
-    form.flow().PressButton(RoundFlow::Button::Draw);
-    s_->pacer().runNext();
-    form.flow().TablePressed(Qt::LeftButton);
-    form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
+    s_->drawAndGiveBack();
     QVERIFY(s_->pacer().isPending());
 
     form.setAction()->trigger();
@@ -505,18 +485,9 @@ void TestMainCommands::settingsOpenWhileTheRoundEndsKeepsTheLeaderboardReachable
     QVERIFY(set);
     set->humanNameEdit()->setText(QStringLiteral("新名"));
 
-    // The round plays on behind the dialog to its end.
-    for (int guard = 0; guard < 1000 && !form.state().NextRoundPending; ++guard) {
-        if (!s_->pacer().runNext()) {
-            // The table itself cannot be used meanwhile; play as the human would afterwards.
-            if (form.state().HumanMayDiscard) {
-                form.flow().TablePressed(Qt::LeftButton);
-                form.flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
-            } else {
-                form.flow().PressButton(RoundFlow::Button::Draw);
-            }
-        }
-    }
+    // The round plays on behind the dialog to its end (the table itself cannot be used
+    // meanwhile; the human plays as they would afterwards).
+    s_->playToRoundEnd();
     s_->pacer().runAll();
     QVERIFY(form.state().NextRoundPending);
     TopForm* top = form.leaderboard();
