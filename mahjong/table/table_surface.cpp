@@ -306,8 +306,24 @@ void TableSurface::PaintTo(QPainter& painter, const QRect& logical) const {
     // inside a device pixel, which is then copied whole rather than resampled.
     const qreal ratio = image_.devicePixelRatio();
     const QRect device = DeviceCover(shown, ratio) & image_.rect();
-    painter.drawImage(QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio),
-                      image_, QRectF(device));
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale || !qFuzzyCompare(toDevice.m11(), ratio) ||
+        !qFuzzyCompare(toDevice.m22(), ratio)) {
+        // A painter of another density: the copy is scaled.
+        painter.drawImage(QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio),
+                          image_, QRectF(device));
+        return;
+    }
+    // At 1.5 the table may lie half a device pixel off the device grid (19 pixels down, below the
+    // menu bar and the border, is 28.5), and the painter would round each copy's edge its own
+    // way. Every copy snaps the table's corner to the same device pixel instead, so copies meet.
+    const QPointF corner = toDevice.map(QPointF(0, 0));
+    const QTransform snapped = QTransform::fromTranslate(qRound(corner.x()), qRound(corner.y()));
+    const QTransform world = painter.worldTransform();
+    // The painter maps through the world transform, then through the device's own transform.
+    painter.setWorldTransform(snapped * toDevice.inverted() * world);
+    painter.drawImage(QRectF(device), image_, QRectF(device));
+    painter.setWorldTransform(world);
 }
 
 void TableSurface::Clear() {
