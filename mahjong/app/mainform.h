@@ -20,8 +20,8 @@ class TableView;
 
 // The main window of 象棋: the table with the move log and the buttons 摸牌 and 吃牌 on it, and
 // the menu, whose six commands all work on a main window on its own. It owns the game state, the
-// table surface, the round flow and the host that opens every dialog; the play itself lives in the
-// round flow.
+// table surface, the round flow and the commands, which own every dialog; the play itself lives
+// in the round flow.
 class MainForm : public QMainWindow {
     Q_OBJECT
 
