@@ -6,7 +6,8 @@
 # 輔助說明 shows the page beside the program in a window of the game's own. Ends exactly the
 # processes it started.
 #
-# Usage: windows_x11_e2e.sh BIN_DIR
+# Usage: windows_x11_e2e.sh FOLDER   FOLDER holds 象棋 and its help page (the build's bin folder or
+#                                    an installed program folder)
 # Environment: E2E_TIMEOUT  seconds to wait for any one thing (default 30)
 set -euo pipefail
 unset DISPLAY XAUTHORITY
