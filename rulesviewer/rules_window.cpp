@@ -2,10 +2,12 @@
 
 #include "common/fonts.h"
 #include "common/palettes.h"
+#include "rulesviewer/prerendered_label.h"
 #include "rulesviewer/rules_text.h"
 
-#include <QLabel>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -18,7 +20,8 @@ RulesWindow::RulesWindow(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Lorvex"));
     resize(kClientWidth, kClientHeight);
 
-    rulesLabel_ = new QLabel(this);
+    auto* rulesLabel = new PrerenderedLabel(this);
+    rulesLabel_ = rulesLabel;
     rulesLabel_->setObjectName(QStringLiteral("Label1"));
     rulesLabel_->setGeometry(0, 0, 673, 521);
     rulesLabel_->setTextFormat(Qt::PlainText);
@@ -30,6 +33,10 @@ RulesWindow::RulesWindow(QWidget* parent) : QWidget(parent) {
     rulesLabel_->setFont(fonts::atPixels(fonts::kai(15.75)));
     palettes::Paint(rulesLabel_, {{QPalette::Window, kTextBackground}});
     rulesLabel_->setAutoFillBackground(true);
+    // Its first paint would lay out and render the whole text in the Kai face: the text is drawn
+    // on a thread of its own while the window is built and mapped.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    rulesLabel->Prerender(screen ? screen->devicePixelRatio() : 1.0);
 
     // Made after the label, so it lies over the text's lower right corner.
     quitButton_ = new QPushButton(QStringLiteral("結束離開"), this);
@@ -38,6 +45,8 @@ RulesWindow::RulesWindow(QWidget* parent) : QWidget(parent) {
     // The desktop's ordinary control font of a Traditional Chinese system.
     quitButton_->setFont(fonts::atPixels(fonts::ming(9)));
     quitButton_->setAutoDefault(true);
+    // Its face opens here, on this thread, while the other draws the text.
+    quitButton_->fontMetrics().horizontalAdvance(quitButton_->text());
     quitButton_->setFocus();
     connect(quitButton_, &QPushButton::clicked, this, &QWidget::close);
 }
