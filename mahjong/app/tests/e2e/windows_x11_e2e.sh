@@ -212,6 +212,13 @@ leave_dialog() {
 
 # --- the leaderboard: transient, centred, keeps the keys, goes and comes with the main window --
 open_dialog 排行榜 g t
+# Fixed windows: the window manager offers no maximise on either.
+for wid in "$main" "$dialog"; do
+    if xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE; then
+        fail "window $wid may be maximised: $(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)"
+    fi
+done
+echo "排行榜 and the main window: no maximise"
 # A click on the disabled table activates the main window; the game hands the keys back.
 read -r mx my mw mh < <(frame_of "$main")
 xdotool mousemove $((mx + mw / 2)) $((my + mh / 2)) click 1
