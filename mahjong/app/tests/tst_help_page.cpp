@@ -61,6 +61,7 @@ private slots:
     void everyMenuCommandIsExplained();
     void theTableKeysAreExplained();
     void theBuildPutsThePageBesideThePrograms();
+    void chineseTextHasNoStraySpaces();
 };
 
 void TestHelpPage::everyPictureIsThereAtItsSize_data() {
@@ -149,6 +150,18 @@ void TestHelpPage::theTableKeysAreExplained() {
 void TestHelpPage::theBuildPutsThePageBesideThePrograms() {
     QCOMPARE(Read(QStringLiteral(VELMORA_BIN_DIR "/help.htm")),
              Read(QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm")));
+}
+
+// A line break inside a paragraph shows as a space; between two Chinese characters it is a gap
+// that no Chinese text has.
+void TestHelpPage::chineseTextHasNoStraySpaces() {
+    QTextDocument document;
+    document.setHtml(Read(QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm")));
+    static const QRegularExpression gap(
+        QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"
+                       " +[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    const QRegularExpressionMatch match = gap.match(document.toPlainText());
+    QVERIFY2(!match.hasMatch(), qPrintable(match.captured(0)));
 }
 
 QTEST_MAIN(TestHelpPage)
