@@ -3,9 +3,9 @@
 #include "common/first_frame.h"
 #include "common/font_preload.h"
 #include "common/fonts.h"
+#include "common/random_stream.h"
 #include "common/startup_trace.h"
 #include "mahjong/app/mainform.h"
-#include "common/random_stream.h"
 
 #include <QApplication>
 #include <QIcon>

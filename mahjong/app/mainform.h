@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mahjong/app/main_commands.h"
 #include "common/random_stream.h"
+#include "mahjong/app/main_commands.h"
 #include "mahjong/state/game_state.h"
 #include "mahjong/table/pacer.h"
 #include "mahjong/table/round_flow.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mahjong/rules/hand.h"
 #include "common/random_stream.h"
+#include "mahjong/rules/hand.h"
 
 #include <array>
 

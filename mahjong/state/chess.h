@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mahjong/rules/piece.h"
 #include "common/random_stream.h"
+#include "mahjong/rules/piece.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mahjong/rules/player.h"
 #include "common/random_stream.h"
+#include "mahjong/rules/player.h"
 #include "mahjong/state/chess.h"
 #include "mahjong/state/table_places.h"
 
