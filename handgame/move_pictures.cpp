@@ -1,5 +1,7 @@
 #include "handgame/move_pictures.h"
 
+#include "common/dense_artwork.h"
+
 #include <QString>
 
 namespace {
@@ -20,19 +22,9 @@ QString baseName(Move move) {
 
 const QPixmap& MovePictures::picture(Move move, qreal ratio) const {
     const auto index = static_cast<std::size_t>(move);
-    if (ratio > 1.0) {
-        QPixmap& dense = dense_[index];
-        if (dense.isNull()) {
-            dense.load(baseName(move) + QStringLiteral("@2x.png"));
-            dense.setDevicePixelRatio(2.0);
-        }
-        if (!dense.isNull()) {
-            return dense;
-        }
+    QPixmap& picture = (dense_artwork::WantsDense(ratio) ? dense_ : normal_)[index];
+    if (picture.isNull()) {
+        picture = dense_artwork::LoadPixmap(baseName(move), ratio);
     }
-    QPixmap& normal = normal_[index];
-    if (normal.isNull()) {
-        normal.load(baseName(move) + QStringLiteral(".png"));
-    }
-    return normal;
+    return picture;
 }

@@ -116,15 +116,4 @@ void KeepAbove(QWidget* dialog, QWidget* owner) {
     }
 }
 
-QPixmap LoadArtwork(const QString& base, qreal devicePixelRatio) {
-    if (devicePixelRatio > 1.0) {
-        QPixmap dense(base + QStringLiteral("@2x.png"));
-        if (!dense.isNull()) {
-            dense.setDevicePixelRatio(2.0);
-            return dense;
-        }
-    }
-    return QPixmap(base + QStringLiteral(".png"));
-}
-
 } // namespace dialog_look

@@ -43,8 +43,5 @@ void CentreOn(QWidget* window, const QWidget* owner);
 // screen; under Wayland gives it the game's own title bar (see TitleBar). A dialog has no parent
 // widget, because disabling the main window would disable every child window with it.
 void KeepAbove(QWidget* dialog, QWidget* owner);
-// `base`.png, or `base`@2x.png with a device pixel ratio of 2 when the screen is dense enough
-// for it and the 2x picture exists. A null pixmap when neither loads.
-QPixmap LoadArtwork(const QString& base, qreal devicePixelRatio);
 
 } // namespace dialog_look

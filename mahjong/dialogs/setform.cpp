@@ -1,5 +1,6 @@
 #include "mahjong/dialogs/setform.h"
 
+#include "common/dense_artwork.h"
 #include "common/etched_frame.h"
 #include "common/fonts.h"
 #include "common/shown_text.h"
@@ -43,7 +44,7 @@ SetForm::SetForm(Players& players, DialogHost& host, QWidget* parent)
     titleImage_->setObjectName(QStringLiteral("Image1"));
     titleImage_->setGeometry(160, 8, 201, 50);
     titleImage_->setPixmap(
-        dialog_look::LoadArtwork(QStringLiteral(":/mahjong/settings_title"), devicePixelRatioF()));
+        dense_artwork::LoadPixmap(QStringLiteral(":/mahjong/settings_title"), devicePixelRatioF()));
 
     computerFrame_ = new EtchedFrame(QStringLiteral("電腦名稱"), this);
     computerFrame_->setObjectName(QStringLiteral("Frame2"));

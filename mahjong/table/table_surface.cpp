@@ -1,5 +1,6 @@
 #include "mahjong/table/table_surface.h"
 
+#include "common/dense_artwork.h"
 #include "common/fonts.h"
 #include "common/shown_text.h"
 #include "mahjong/table/layout.h"
@@ -101,10 +102,10 @@ QImage Opaque(QImage image) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage LoadOpaque(const QString& path) {
-    QImage image(path);
+QImage LoadOpaque(const QString& base, qreal ratio) {
+    QImage image = dense_artwork::LoadImage(base, ratio);
     if (image.isNull()) {
-        qWarning("table surface: artwork %s is missing", qPrintable(path));
+        qWarning("table surface: artwork %s is missing", qPrintable(base));
         return image;
     }
     return Opaque(std::move(image));
@@ -121,13 +122,10 @@ public:
     Artwork(qreal ratio, QImage sheet, QImage strip) {
         // The 2x artwork serves every ratio above 1; the 1x artwork is used only where it maps
         // pixel for pixel.
-        const bool dense = ratio > 1.0;
-        const int sourceScale = dense ? 2 : 1;
-        sheet = sheet.isNull() ? LoadOpaque(dense ? QStringLiteral(":/mahjong/pieces@2x.png")
-                                                  : ":/mahjong/pieces.png")
+        const int sourceScale = dense_artwork::WantsDense(ratio) ? 2 : 1;
+        sheet = sheet.isNull() ? LoadOpaque(QStringLiteral(":/mahjong/pieces"), ratio)
                                : Opaque(std::move(sheet));
-        strip = strip.isNull() ? LoadOpaque(dense ? QStringLiteral(":/mahjong/strip@2x.png")
-                                                  : ":/mahjong/strip.png")
+        strip = strip.isNull() ? LoadOpaque(QStringLiteral(":/mahjong/strip"), ratio)
                                : Opaque(std::move(strip));
 
         auto cut = [&](const QImage& from, const QRect& logical) {

@@ -1,3 +1,4 @@
+#include "common/dense_artwork.h"
 #include "common/etched_frame.h"
 #include "mahjong/dialogs/dialog_host.h"
 #include "mahjong/dialogs/dialog_look.h"
@@ -448,10 +449,10 @@ void TestSetForm::titleArtworkFollowsTheScreenDensity() {
     QVERIFY(!form_->titleImage()->pixmap().isNull());
     QCOMPARE(form_->titleImage()->pixmap().deviceIndependentSize(), QSizeF(201, 50));
 
-    const QPixmap plain = dialog_look::LoadArtwork(base, 1.0);
+    const QPixmap plain = dense_artwork::LoadPixmap(base, 1.0);
     QCOMPARE(plain.devicePixelRatio(), 1.0);
     QCOMPARE(plain.size(), QSize(201, 50));
-    const QPixmap dense = dialog_look::LoadArtwork(base, 2.0);
+    const QPixmap dense = dense_artwork::LoadPixmap(base, 2.0);
     QCOMPARE(dense.devicePixelRatio(), 2.0);
     QCOMPARE(dense.size(), QSize(402, 100));
     QCOMPARE(dense.deviceIndependentSize(), QSizeF(201, 50));
