@@ -57,6 +57,8 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
       state_(random), surface_(ScreenRatio()), flow_(state_, surface_, std::move(pacer)),
       commands_(
           *this, state_, surface_, [this] { DealRound(); }, std::move(seams)) {
+    // The first deal needs the artwork: it is decoded while the window is built and mapped.
+    surface_.LoadArtworkAhead();
     setWindowTitle(QStringLiteral("Torvella v1.0"));
     setWindowIcon(LoadAppIcon(QStringLiteral("mahjong")));
     // Before the table view exists: Qt keeps the first interface it finds for a widget.

@@ -263,9 +263,20 @@ TableSurface::TableSurface(qreal devicePixelRatio, QImage sheet, QImage strip, Q
     nameFont_.setStyleStrategy(QFont::NoAntialias);
 }
 
+void TableSurface::LoadArtworkAhead() {
+    if (art_ || artAhead_.valid())
+        return;
+    // The images are handed over as they are: the thread makes its own copies as it converts
+    // them, and this side only reads them.
+    artAhead_ = std::async(std::launch::async, [ratio = ratio_, sheet = sheet_, strip = strip_] {
+        return std::make_unique<const Artwork>(ratio, sheet, strip);
+    });
+}
+
 const TableSurface::Artwork& TableSurface::art() {
     if (!art_)
-        art_ = std::make_unique<const Artwork>(ratio_, sheet_, strip_);
+        art_ = artAhead_.valid() ? artAhead_.get()
+                                 : std::make_unique<const Artwork>(ratio_, sheet_, strip_);
     return *art_;
 }
 

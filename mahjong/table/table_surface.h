@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,11 @@ public:
     // for a ratio of 1, at 2x for any ratio above (the artwork generator's preview).
     TableSurface(qreal devicePixelRatio, QImage sheet, QImage strip, QObject* parent = nullptr);
     ~TableSurface() override;
+
+    // Starts decoding and cutting the artwork on a thread of its own, so that it overlaps the
+    // window's construction and mapping; the first paint that needs it waits for it. Without
+    // this the first such paint decodes it.
+    void LoadArtworkAhead();
 
     static constexpr QSize kSize = layout::kTableSize;
     static inline const QColor TableColour{table_colours::kTable};
@@ -130,6 +136,7 @@ private:
     QImage sheet_;
     QImage strip_;
     std::unique_ptr<const Artwork> art_;
+    std::future<std::unique_ptr<const Artwork>> artAhead_;
     // The face of the names at device resolution.
     QFont nameFont_;
     // Device pixels from the top of the text to its baseline, measured on the rendered glyphs;
