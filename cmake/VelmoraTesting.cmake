@@ -56,3 +56,10 @@ function(velmora_add_benchmark name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# velmora_e2e_tests(TEST ...): tests that run the real programs on a private X server or Wayland
+# compositor. They take turns, so that several servers, window managers and programs do not
+# compete for a busy machine's cores at once; their waits grow with the load (tools/e2e/session.sh).
+function(velmora_e2e_tests)
+    set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK velmora_display_session TIMEOUT 300)
+endfunction()

@@ -4,6 +4,7 @@
 # faces it needs in place it says nothing.
 # Usage: missing_fonts_test.sh BIN_DIR
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/e2e/session.sh"
 bin=$(cd "$1" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/missing-fonts.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -26,6 +27,7 @@ hide uming uming.ttc
 hide both ukai.ttc uming.ttc
 
 failures=0
+started_or_ended() { grep -q "show requested" "$1" || ! e2e_alive "$2"; }
 # program | hidden | the packages the notice names (- for no notice)
 while read -r program hidden expected; do
     err="$work/$program-$hidden.err"
@@ -33,11 +35,7 @@ while read -r program hidden expected; do
     QT_QPA_PLATFORM=offscreen FONTCONFIG_FILE="$work/$hidden.conf" VELMORA_STARTUP_TRACE=1 \
         "$bin/$program" >/dev/null 2>"$err" &
     pid=$!
-    for ((i = 0; i < 300; i++)); do
-        grep -q "show requested" "$err" && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    e2e_poll "$e2e_timeout" started_or_ended "$err" "$pid" || true
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     notices=$(grep -c "^$program: 缺少字型" "$err" || true)

@@ -5,46 +5,24 @@
 # when QT_QPA_PLATFORM asks for it. Ends what it started.
 # Usage: wayland_display_test.sh BIN_DIR
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/e2e/session.sh"
 bin_dir=$1
 programs=(Portavo Lorvex 象棋 猜拳)
-timeout=${E2E_TIMEOUT:-30}
 failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
-for tool in weston timeout; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is not installed (tools/setup-deps --test installs it)" >&2
-        exit 1
-    fi
-done
+e2e_require weston
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-wayland.XXXXXX")
-chmod 700 "$work"
-weston_pid=""
-program_pid=""
-cleanup() {
-    [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
-    [[ -n $weston_pid ]] && kill "$weston_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+e2e_init wayland-display
+work=$e2e_work
+# The compositor sees nothing of the caller's session.
+e2e_start_service "the compositor" weston env -i PATH="$PATH" HOME="$work" \
+    XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" VELMORA_E2E_TAG="$e2e_tag" weston \
+    --backend=headless-backend.so --socket=velmora-$$ --idle-time=0
+e2e_wait_until "the compositor" test -S "$XDG_RUNTIME_DIR/velmora-$$"
 socket=velmora-$$
-env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work" \
-    weston --backend=headless-backend.so --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
-weston_pid=$!
-for ((i = 0; i < timeout * 10; i++)); do
-    [[ -S $work/$socket ]] && break
-    sleep 0.1
-done
-if [[ ! -S $work/$socket ]]; then
-    cat "$work/weston.log" >&2
-    echo "FAIL: weston did not come up" >&2
-    exit 1
-fi
 
 # The client's protocol log shows the moment its window gets a title: then it is up.
 settings=(
@@ -52,24 +30,19 @@ settings=(
     "Wayland display outside a Wayland session|XDG_SESSION_TYPE=tty"
     "QT_QPA_PLATFORM=wayland|QT_QPA_PLATFORM=wayland"
 )
+# Up, or ended without a window.
+up_or_ended() { grep -q 'xdg_toplevel@[0-9]*\.set_title' "$1" || ! e2e_alive "$2"; }
 for setting in "${settings[@]}"; do
     name=${setting%%|*}
     read -r -a vars <<<"${setting#*|}"
     for program in "${programs[@]}"; do
         err="$work/$program.err"
-        env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY="$socket" \
-            WAYLAND_DEBUG=client "${vars[@]}" "$bin_dir/$program" >/dev/null 2>"$err" &
+        env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+            WAYLAND_DISPLAY="$socket" VELMORA_E2E_TAG="$e2e_tag" WAYLAND_DEBUG=client "${vars[@]}" \
+            "$bin_dir/$program" >/dev/null 2>"$err" &
         program_pid=$!
-        up=false
-        for ((i = 0; i < timeout * 10; i++)); do
-            if grep -q 'xdg_toplevel@[0-9]*\.set_title' "$err"; then
-                up=true
-                break
-            fi
-            kill -0 "$program_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if ! $up; then
+        e2e_poll "$e2e_timeout" up_or_ended "$err" "$program_pid"
+        if ! grep -q 'xdg_toplevel@[0-9]*\.set_title' "$err"; then
             fail "$program, $name: no window on Wayland: $(grep -v '^\[' "$err" | head -5)"
         elif grep -qF "cannot reach a display" "$err"; then
             fail "$program, $name: said there was no display"
@@ -78,7 +51,6 @@ for setting in "${settings[@]}"; do
         fi
         kill "$program_pid" 2>/dev/null
         wait "$program_pid" 2>/dev/null
-        program_pid=""
     done
 done
 

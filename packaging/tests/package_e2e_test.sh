@@ -5,8 +5,9 @@
 # Usage: package_e2e_test.sh ROOT COLLECTION_E2E_SCRIPT
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../../tools/e2e/session.sh"
 root=$1 e2e=$2
-require_tools Xvfb xdotool xwininfo xprop timeout
+require_tools Xvfb xdotool xwininfo xprop dbus-daemon
 
 program_dir="$root/usr/$PROGRAM_DIR"
 if [[ ! -x $program_dir/Portavo ]]; then
@@ -18,57 +19,31 @@ if [[ ! -f $e2e ]]; then
     exit 1
 fi
 
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+e2e_init package-e2e
+scratch=$e2e_work
+e2e_show_log_on_failure "output of Portavo" "$scratch/portavo.log"
+e2e_start_x
 
-# A server of our own: -displayfd picks a free display, so parallel tests do not collide.
-mkfifo "$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-pids+=($!)
-if ! read -r -t 20 display <"$scratch/display"; then
-    cat "$scratch/xvfb.log" >&2
-    echo "FAIL: Xvfb did not start" >&2
-    exit 1
-fi
-export DISPLAY=":$display"
-
-# Waits for a top-level window whose whole title is $1 and prints its id.
-window_titled() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
-}
+# A top-level window whose whole title is $1.
+window_titled() { xdotool search --onlyvisible --name "^$1\$" | head -n 1 | grep .; }
 
 PATH="$root/usr/bin:$PATH" Portavo >"$scratch/portavo.log" 2>&1 &
-pids+=($!)
-if ! launcher=$(window_titled "$LAUNCHER_CAPTION") || [[ -z $launcher ]]; then
-    cat "$scratch/portavo.log" >&2
-    echo "FAIL: Portavo started from PATH shows no window '$LAUNCHER_CAPTION'" >&2
-    exit 1
-fi
+e2e_wait_until "Portavo started from PATH to show its window '$LAUNCHER_CAPTION'" \
+    window_titled "$LAUNCHER_CAPTION"
+launcher=$(window_titled "$LAUNCHER_CAPTION")
 echo "Portavo from PATH: window $launcher"
 
 # The button 象棋Lorvex, 97 x 41 at (400, 80) in the launcher's client area.
 xdotool mousemove --sync --window "$launcher" 448 100 click 1
-if ! viewer=$(window_titled Lorvex) || [[ -z $viewer ]]; then
-    cat "$scratch/portavo.log" >&2
-    echo "FAIL: the launcher started from the link did not start Lorvex" >&2
-    exit 1
-fi
+e2e_wait_until "Lorvex, started by the launcher from the link" window_titled Lorvex
+viewer=$(window_titled Lorvex)
 viewer_pid=$(xdotool getwindowpid "$viewer")
-pids+=("$viewer_pid")
 started=$(readlink -f "/proc/$viewer_pid/exe")
 [[ $started == "$(readlink -f "$program_dir/Lorvex")" ]] \
     || fail "the launcher started $started, not the Lorvex beside it"
 echo "Lorvex started from $started"
-kill "${pids[@]:1}" 2>/dev/null || true
+mapfile -t programs < <(e2e_tagged_pids | grep -vxF "${e2e_service_pids[0]}")
+e2e_end_processes "${programs[@]}"
 
 echo "--- collection click-through on $program_dir"
 if ! bash "$e2e" "$program_dir"; then

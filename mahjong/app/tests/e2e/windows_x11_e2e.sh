@@ -8,82 +8,24 @@
 #
 # Usage: windows_x11_e2e.sh FOLDER   FOLDER holds 象棋 and its help page (the build's bin folder or
 #                                    an installed program folder)
-# Environment: E2E_TIMEOUT  seconds to wait for any one thing (default 30)
+# Environment: E2E_TIMEOUT  seconds to wait for any one thing (see tools/e2e/session.sh)
 set -euo pipefail
-unset DISPLAY XAUTHORITY
+source "$(dirname "${BASH_SOURCE[0]}")/../../../../tools/e2e/session.sh"
 
 bin_dir=$(cd "$1" && pwd -P)
-timeout=${E2E_TIMEOUT:-30}
 screen_w=1280
 screen_h=1024
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+e2e_require Xvfb xdotool xwininfo xprop openbox
+[[ -x $bin_dir/象棋 ]] || e2e_fail "$bin_dir/象棋 is missing"
 
-for tool in Xvfb xdotool xwininfo xprop openbox; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
-[[ -x $bin_dir/象棋 ]] || fail "$bin_dir/象棋 is missing"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-windows-e2e.XXXXXX")
-xvfb_pid=""
-wm_pid=""
+e2e_init windows-e2e
+work=$e2e_work
 game_pid=""
-
-end_process() {
-    local pid=$1 i
-    [[ -z $pid ]] && return 0
-    kill -TERM "$pid" 2>/dev/null || true
-    for ((i = 0; i < 50; i++)); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-}
-
-cleanup() {
-    local status=$?
-    if [[ $status -ne 0 ]]; then
-        echo "--- output of 象棋:" >&2
-        tail -n 40 "$work/game.log" >&2 2>/dev/null || true
-        echo "--- window manager:" >&2
-        tail -n 20 "$work/wm.log" >&2 2>/dev/null || true
-    fi
-    end_process "$game_pid"
-    end_process "$wm_pid"
-    end_process "$xvfb_pid"
-    wait 2>/dev/null || true
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-wait_until() {
-    local what=$1
-    shift
-    local deadline=$((SECONDS + timeout))
-    until "$@" >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || fail "timed out after ${timeout}s waiting for $what"
-        sleep 0.1
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_until "the X server" test -s "$work/display"
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm_pid=$!
-wait_until "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
-
-unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_QPA_PLATFORMTHEME
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+e2e_show_log_on_failure "output of 象棋" "$work/game.log"
+e2e_start_x ${screen_w}x${screen_h}
+e2e_start_wm
+e2e_plain_qt_on_x
 mkdir "$work/elsewhere"
 # A desktop without a viewer for the help page: its opener says so by its exit status.
 mkdir "$work/bin"
@@ -91,25 +33,12 @@ printf '#!/bin/sh\nexit 3\n' >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 
 # The visible window of the game titled exactly $1.
-window_titled() {
-    local wid
-    for wid in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-        if [[ $(xdotool getwindowpid "$wid" 2>/dev/null) == "$game_pid" ]]; then
-            echo "$wid"
-            return 0
-        fi
-    done
-    return 1
-}
+window_titled() { e2e_window_of "$1" "$game_pid"; }
 
 # "x y width height" of the frame around client window $1 (the client itself without a frame).
 frame_of() {
-    local wid=$1 info left top width height extents l=0 r=0 t=0 b=0
-    info=$(xwininfo -id "$wid")
-    left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-    top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-    width=$(awk '/Width:/ {print $2}' <<<"$info")
-    height=$(awk '/Height:/ {print $2}' <<<"$info")
+    local wid=$1 left top width height extents l=0 r=0 t=0 b=0
+    read -r left top width height < <(e2e_geometry "$wid")
     if extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null) && [[ $extents == *=* ]]; then
         read -r l r t b < <(sed -e 's/.*= //' -e 's/,//g' <<<"$extents")
     fi
@@ -130,7 +59,7 @@ check_centred() {
     local deadline=$((SECONDS + 5))
     until centred "$wid"; do
         if ((SECONDS >= deadline)); then
-            fail "$what is not centred: frame $(frame_of "$wid") on a ${screen_w}x${screen_h} screen"
+            e2e_fail "$what is not centred: frame $(frame_of "$wid") on a ${screen_w}x${screen_h} screen"
         fi
         sleep 0.1
     done
@@ -156,7 +85,7 @@ act_until() {
     shift 2
     for attempt in 1 2 3; do
         "$action"
-        local deadline=$((SECONDS + timeout / 3 + 1))
+        local deadline=$((SECONDS + e2e_timeout / 3 + 1))
         until "$@" >/dev/null 2>&1; do
             ((SECONDS < deadline)) || break
             sleep 0.1
@@ -164,7 +93,7 @@ act_until() {
         "$@" >/dev/null 2>&1 && return 0
         echo "retrying: $what" >&2
     done
-    fail "timed out waiting for $what"
+    e2e_fail "timed out waiting for $what"
 }
 
 no_window_titled() {
@@ -174,7 +103,7 @@ no_window_titled() {
 # --- the main window -------------------------------------------------------------------------
 (cd "$work/elsewhere" && PATH="$work/bin:$PATH" exec "$bin_dir/象棋") >"$work/game.log" 2>&1 &
 game_pid=$!
-wait_until "the main window" window_titled 'Torvella v1.0'
+e2e_wait_until "the main window" window_titled 'Torvella v1.0'
 main=$(window_titled 'Torvella v1.0')
 check_centred "the main window" "$main"
 
@@ -186,8 +115,8 @@ open_dialog() {
     dialog=$(window_titled "$title")
     local owner
     owner=$(transient_for "$dialog")
-    [[ -n $owner ]] || fail "\"$title\" is not transient for any window"
-    same_window "$owner" "$main" || fail "\"$title\" is transient for $owner, not the main window $main"
+    [[ -n $owner ]] || e2e_fail "\"$title\" is not transient for any window"
+    same_window "$owner" "$main" || e2e_fail "\"$title\" is transient for $owner, not the main window $main"
     echo "$title: transient for the main window"
     check_centred "\"$title\"" "$dialog"
 }
@@ -215,21 +144,21 @@ open_dialog 排行榜 g t
 # Fixed windows: the window manager offers no maximise on either.
 for wid in "$main" "$dialog"; do
     if xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE; then
-        fail "window $wid may be maximised: $(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)"
+        e2e_fail "window $wid may be maximised: $(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)"
     fi
 done
 echo "排行榜 and the main window: no maximise"
 # A click on the disabled table activates the main window; the game hands the keys back.
 read -r mx my mw mh < <(frame_of "$main")
 xdotool mousemove $((mx + mw / 2)) $((my + mh / 2)) click 1
-wait_until "the leaderboard to be active again" sh -c "[ \$((\$(xdotool getactivewindow))) -eq \$(($dialog)) ]"
+e2e_wait_until "the leaderboard to be active again" sh -c "[ \$((\$(xdotool getactivewindow))) -eq \$(($dialog)) ]"
 echo "排行榜: active again after a click on the main window"
 
 xdotool windowminimize --sync "$main"
-wait_until "the leaderboard to go with the main window" sh -c "xprop -id $dialog WM_STATE | grep -q Iconic"
+e2e_wait_until "the leaderboard to go with the main window" sh -c "xprop -id $dialog WM_STATE | grep -q Iconic"
 echo "排行榜: minimised with the main window"
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowmap "$main"
-wait_until "the leaderboard to come back" sh -c "xprop -id $dialog WM_STATE | grep -q Normal"
+e2e_wait_until "the leaderboard to come back" sh -c "xprop -id $dialog WM_STATE | grep -q Normal"
 echo "排行榜: back with the main window"
 # 確定 (the default button) closes it.
 leave_dialog 排行榜 Return
@@ -255,5 +184,5 @@ echo "輔助說明: the page beside the program shows in the game's own window"
 dialog=$(window_titled '象棋 說明')
 leave_dialog '象棋 說明'
 
-kill -0 "$game_pid" || fail "象棋 ended"
+kill -0 "$game_pid" || e2e_fail "象棋 ended"
 echo PASS

@@ -1,0 +1,246 @@
+# A private desktop session for the end-to-end tests (sourced): an X server, a window manager,
+# session buses or a Wayland compositor of the test's own, waits that poll the real condition,
+# and a cleanup that ends exactly the processes the test started and shows their logs when it
+# fails.
+#
+# Use:   source tools/e2e/session.sh; e2e_init NAME
+#        e2e_start_x; e2e_start_wm; ... e2e_wait_until "what" COMMAND...
+# Environment: E2E_TIMEOUT  seconds to wait for any one thing (default 30, more on a machine
+#                           busier than it has cores)
+
+# Nothing of the caller's desktop may be touched or seen.
+unset DISPLAY XAUTHORITY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+
+e2e_start_time=$EPOCHREALTIME
+
+# 30 seconds, times the load per core above 1 (at most 4): under a busy machine a server or a
+# window takes longer to come up, and a wait only lasts that long when something is broken.
+e2e_default_timeout() {
+    local load cores
+    read -r load _ </proc/loadavg
+    cores=$(nproc)
+    awk -v l="$load" -v n="$cores" 'BEGIN { f = l / n; if (f < 1) f = 1; if (f > 4) f = 4;
+        printf "%d\n", 30 * f + 0.5 }'
+}
+e2e_timeout=${E2E_TIMEOUT:-$(e2e_default_timeout)}
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+e2e_log() {
+    printf 'e2e %6.2fs: %s\n' "$(awk -v a="$e2e_start_time" -v b="$EPOCHREALTIME" 'BEGIN{print b-a}')" "$*"
+}
+
+# Fails unless every tool named is installed.
+e2e_require() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"
+    done
+}
+
+# Runs the command until it succeeds, at most SECONDS; returns whether it did.
+e2e_poll() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# Whether process $1 runs (an ended child that was not waited for yet does not).
+e2e_alive() { [[ -e /proc/$1 && $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]; }
+
+# Waits until the command succeeds, at most $e2e_timeout seconds; fails at once when a server of
+# the session has ended meanwhile.
+e2e_wait_until() {
+    local what=$1
+    shift
+    local deadline=$((SECONDS + e2e_timeout)) i
+    until "$@" >/dev/null 2>&1; do
+        for i in "${!e2e_service_pids[@]}"; do
+            e2e_alive "${e2e_service_pids[$i]}" ||
+                e2e_fail "${e2e_service_names[$i]} ended while waiting for $what"
+        done
+        ((SECONDS < deadline)) || e2e_fail "timed out after ${e2e_timeout}s waiting for $what"
+        sleep 0.1
+    done
+}
+
+# The session's scratch folder $e2e_work, a private XDG_RUNTIME_DIR in it, and the tag that every
+# process started from here on inherits, so that the cleanup finds them all (also those detached
+# from their parent or started by a bus) and nothing else.
+e2e_init() {
+    e2e_work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-$1.XXXXXX")
+    e2e_tag="velmora-$1-$$-$RANDOM$RANDOM"
+    export VELMORA_E2E_TAG=$e2e_tag
+    export XDG_RUNTIME_DIR="$e2e_work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    e2e_service_pids=()
+    e2e_service_names=()
+    e2e_logs=()
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+}
+
+# Names a log whose last LINES lines (40 by default) are shown when the test fails.
+e2e_show_log_on_failure() {
+    e2e_logs+=("${3:-40}|$1|$2")
+}
+
+# Starts a server of the session in the background, its output in $e2e_work/LOG.log.
+e2e_start_service() {
+    local name=$1 log=$2
+    shift 2
+    "$@" >"$e2e_work/$log.log" 2>&1 &
+    e2e_service_pids+=($!)
+    e2e_service_names+=("$name")
+    e2e_show_log_on_failure "$name" "$e2e_work/$log.log" 20
+}
+
+e2e_tagged_pids() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        [[ $pid == "$$" || $pid == "$BASHPID" ]] && continue
+        if grep -qzxF "VELMORA_E2E_TAG=$e2e_tag" "$environ" 2>/dev/null; then
+            echo "$pid"
+        fi
+    done
+}
+
+# Ends the processes: TERM, then KILL for those still there after five seconds.
+e2e_end_processes() {
+    local pids=("$@") pid i alive
+    [[ ${#pids[@]} -eq 0 ]] && return 0
+    kill -TERM "${pids[@]}" 2>/dev/null || true
+    for ((i = 0; i < 50; i++)); do
+        alive=0
+        for pid in "${pids[@]}"; do
+            e2e_alive "$pid" && alive=1
+        done
+        [[ $alive -eq 0 ]] && return 0
+        sleep 0.1
+    done
+    kill -KILL "${pids[@]}" 2>/dev/null || true
+}
+
+e2e_cleanup() {
+    local status=$? entry lines name file pid services=() programs=() i
+    if [[ $status -ne 0 ]]; then
+        declare -F e2e_on_failure >/dev/null && e2e_on_failure
+        for entry in "${e2e_logs[@]}"; do
+            IFS='|' read -r lines name file <<<"$entry"
+            echo "--- $name:" >&2
+            tail -n "$lines" "$file" >&2 2>/dev/null || true
+        done
+    fi
+    # The programs first, then the servers in the reverse order of their start, the X server last.
+    for ((i = ${#e2e_service_pids[@]} - 1; i >= 0; i--)); do
+        services+=("${e2e_service_pids[$i]}")
+    done
+    while read -r pid; do
+        [[ " ${services[*]} " == *" $pid "* ]] || programs+=("$pid")
+    done < <(e2e_tagged_pids)
+    e2e_end_processes "${programs[@]}"
+    for pid in "${services[@]}"; do
+        e2e_end_processes "$pid"
+    done
+    mapfile -t programs < <(e2e_tagged_pids)
+    e2e_end_processes "${programs[@]}"
+    wait 2>/dev/null || true
+    rm -rf "$e2e_work"
+    exit "$status"
+}
+
+# A private X server on a free display (WIDTHxHEIGHT, 1280x1024 by default) and a session bus;
+# exports DISPLAY and DBUS_SESSION_BUS_ADDRESS.
+e2e_start_x() {
+    local size=${1:-1280x1024}
+    e2e_require Xvfb
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$e2e_work/display" \
+        >"$e2e_work/xvfb.log" 2>&1 &
+    e2e_service_pids+=($!)
+    e2e_service_names+=("the X server")
+    e2e_show_log_on_failure "the X server" "$e2e_work/xvfb.log" 20
+    e2e_wait_until "the X server" test -s "$e2e_work/display"
+    DISPLAY=":$(head -n 1 "$e2e_work/display")"
+    export DISPLAY
+    # The session bus of a desktop. Without one, the programs would start one each on their
+    # own (dbus-launch), outside the run's folder and slow to end.
+    e2e_require dbus-daemon
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$e2e_work/bus" \
+        >"$e2e_work/bus.log" 2>&1 &
+    e2e_service_pids+=($!)
+    e2e_service_names+=("the session bus")
+    e2e_wait_until "the session bus" test -s "$e2e_work/bus"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$e2e_work/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# A window manager (openbox) on the X server; waits until it has taken the screen.
+e2e_start_wm() {
+    e2e_require openbox xprop
+    e2e_start_service "the window manager" wm openbox --sm-disable
+    e2e_wait_until "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+}
+
+# The accessibility bus (AT-SPI) on the session bus. It keeps its socket under the home folder's
+# cache: HOME becomes one of the run.
+e2e_start_a11y_bus() {
+    local bus_launcher=/usr/libexec/at-spi-bus-launcher
+    e2e_require dbus-send "$bus_launcher"
+    export HOME="$e2e_work/home" XDG_CACHE_HOME="$e2e_work/home/.cache"
+    mkdir -p "$XDG_CACHE_HOME"
+    e2e_start_service "the accessibility bus" a11y-bus "$bus_launcher" --launch-immediately
+    e2e_wait_until "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.Bus \
+        /org/a11y/bus org.a11y.Bus.GetAddress
+}
+
+# A private, headless Wayland compositor (weston) on the socket $e2e_wayland_socket in
+# XDG_RUNTIME_DIR; ARGS go to weston.
+e2e_start_weston() {
+    e2e_require weston
+    e2e_wayland_socket="velmora-$$"
+    e2e_start_service "the compositor" weston weston --backend=headless-backend.so \
+        --socket="$e2e_wayland_socket" --idle-time=0 "$@"
+    e2e_wait_until "the compositor" test -S "$XDG_RUNTIME_DIR/$e2e_wayland_socket"
+}
+
+# The programs see only what the run gives them, not the caller's desktop settings: Qt on X11.
+e2e_plain_qt_on_x() {
+    unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_QPA_PLATFORMTHEME
+    export QT_QPA_PLATFORM=xcb
+}
+
+# The process ids of the visible windows titled exactly $1, one a line and sorted.
+e2e_pids_titled() {
+    local wid
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | while read -r wid; do
+        xdotool getwindowpid "$wid" 2>/dev/null || true
+    done | sort -u
+}
+
+# The visible window titled exactly $1 of process $2.
+e2e_window_of() {
+    local wid
+    for wid in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        if [[ $(xdotool getwindowpid "$wid" 2>/dev/null) == "$2" ]]; then
+            echo "$wid"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# "left top width height" of the client window $1 on the screen.
+e2e_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+        /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+
