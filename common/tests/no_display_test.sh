@@ -4,29 +4,19 @@
 # on the offscreen platform, which needs no display, must come up as before.
 # Usage: no_display_test.sh BIN_DIR
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/e2e/session.sh"
 bin_dir=$1
 programs=(Portavo Lorvex 象棋 猜拳)
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-no-display.XXXXXX")
+fail() { e2e_check_fail "$@"; }
+e2e_init no-display
+work=$e2e_work
 pids=()
-cleanup() {
-    ((${#pids[@]})) && kill "${pids[@]}" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 # An X display number nobody serves here.
 free=600
 while [[ -e /tmp/.X11-unix/X$free || -e /tmp/.X$free-lock ]]; do
     free=$((free + 1))
 done
-mkdir -p "$work/runtime"
-chmod 700 "$work/runtime"
 
 # Each setting: a name, then the environment of the start. Nothing of the caller's session
 # comes along but the sanitizers' options of the test run itself.
@@ -67,8 +57,8 @@ done
 
 # The offscreen platform needs no display: the programs start and keep running until ended.
 for program in "${programs[@]}"; do
-    env -i PATH="$PATH" HOME="$work" "${keep[@]}" QT_QPA_PLATFORM=offscreen "$bin_dir/$program" \
-        >/dev/null 2>"$work/$program.err" &
+    env -i PATH="$PATH" HOME="$work" "${keep[@]}" VELMORA_E2E_TAG="$e2e_tag" \
+        QT_QPA_PLATFORM=offscreen "$bin_dir/$program" >/dev/null 2>"$work/$program.err" &
     pids+=($!)
 done
 sleep 2
@@ -81,8 +71,4 @@ for i in "${!programs[@]}"; do
     fi
 done
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+e2e_checks_done

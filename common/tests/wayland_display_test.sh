@@ -8,11 +8,7 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/e2e/session.sh"
 bin_dir=$1
 programs=(Portavo Lorvex 象棋 猜拳)
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+fail() { e2e_check_fail "$@"; }
 e2e_require weston
 
 e2e_init wayland-display
@@ -54,8 +50,4 @@ for setting in "${settings[@]}"; do
     done
 done
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+e2e_checks_done

@@ -1,13 +1,11 @@
 # Shared by the packaging tests (sourced): what an install of the collection must hold, and how
 # to read desktop entries and PNG headers without tools beyond coreutils.
 
-SKIP=77
-failures=0
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/e2e/session.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+SKIP=77
+
+fail() { e2e_check_fail "$@"; }
 
 # Exits with the skip code when a tool the test cannot do without is not installed.
 require_tools() {
@@ -20,13 +18,7 @@ require_tools() {
     done
 }
 
-finish() {
-    if ((failures > 0)); then
-        echo "$failures check(s) failed" >&2
-        exit 1
-    fi
-    echo "all checks passed"
-}
+finish() { e2e_checks_done; }
 
 PROGRAM_DIR=lib/velmora
 ICON_SIZES=(16 32 48 128 256)

@@ -5,7 +5,6 @@
 # Usage: package_e2e_test.sh ROOT COLLECTION_E2E_SCRIPT
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-source "$(dirname "$0")/../../tools/e2e/session.sh"
 root=$1 e2e=$2
 require_tools Xvfb xdotool xwininfo xprop dbus-daemon
 

@@ -33,6 +33,21 @@ e2e_log() {
     printf 'e2e %6.2fs: %s\n' "$(awk -v a="$e2e_start_time" -v b="$EPOCHREALTIME" 'BEGIN{print b-a}')" "$*"
 }
 
+# For a test that runs many checks and reports every failed one: e2e_check_fail counts a failure,
+# e2e_checks_done ends the test with the verdict.
+e2e_failures=0
+e2e_check_fail() {
+    echo "FAIL: $*" >&2
+    e2e_failures=$((e2e_failures + 1))
+}
+e2e_checks_done() {
+    if ((e2e_failures > 0)); then
+        echo "$e2e_failures check(s) failed" >&2
+        exit 1
+    fi
+    echo "all checks passed"
+}
+
 # Fails unless every tool named is installed.
 e2e_require() {
     local tool
