@@ -1,5 +1,7 @@
 #include "handgame/hand_window.h"
 
+#include "common/testing/find_child.h"
+#include "common/testing/heard_events.h"
 #include "handgame/move_picture.h"
 #include "handgame/picture_box.h"
 #include "handgame/twips.h"
@@ -12,46 +14,16 @@
 #include <QMenu>
 #include <QTest>
 #include <QWindow>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 #include <array>
 #include <memory>
 
 namespace {
 
-// One accessibility event as a screen reader gets it: what happened to which control, and the
-// control's name at that moment.
-struct Heard {
-    QAccessible::Event type;
-    QString object;
-    QString name;
-
-    bool operator==(const Heard&) const = default;
-};
-
-QList<Heard>& HeardEvents() {
-    static QList<Heard> heard;
-    return heard;
-}
-
-void RecordEvent(QAccessibleEvent* event) {
-    QAccessibleInterface* iface = event->accessibleInterface();
-    HeardEvents().append({event->type(),
-                          event->object() ? event->object()->objectName() : QString(),
-                          iface ? iface->text(QAccessible::Name) : QString()});
-}
-
-char* toString(const Heard& heard) {
-    return QTest::toString(
-        QStringLiteral("event %1 on %2 \"%3\"").arg(int(heard.type)).arg(heard.object, heard.name));
-}
-
 // The events of one kind, in order.
-QList<Heard> HeardOf(QAccessible::Event type) {
-    QList<Heard> of;
-    for (const Heard& h : HeardEvents()) {
+QList<HeardEvent> HeardOf(QAccessible::Event type) {
+    QList<HeardEvent> of;
+    for (const HeardEvent& h : HeardEvents()) {
         if (h.type == type) {
             of.append(h);
         }
@@ -112,11 +84,7 @@ private slots:
 
 private:
     template <typename T> T* child(const char* name) const {
-        T* found = window_->findChild<T*>(QString::fromLatin1(name));
-        if (!found) {
-            qFatal("no child %s", name);
-        }
-        return found;
+        return ChildNamed<T>(window_.get(), name);
     }
     MovePicture* movePicture(Move move) const {
         static const std::array<const char*, 3> names{"Image1", "Image2", "Image3"};
@@ -143,12 +111,7 @@ private:
 
 void TestHandAccess::initTestCase() {
     // No screen reader here: switch Qt's accessibility on as one would, and listen to it.
-    QPlatformAccessibility* accessibility =
-        QGuiApplicationPrivate::platformIntegration()->accessibility();
-    QVERIFY(accessibility);
-    accessibility->setActive(true);
-    QAccessible::installUpdateHandler(RecordEvent);
-    QVERIFY(QAccessible::isActive());
+    QVERIFY(ListenAsScreenReader());
 }
 
 void TestHandAccess::init() {
@@ -398,7 +361,7 @@ void TestHandAccess::hiddenFramesLeaveTheTree() {
     auto* toggle = window_->findChild<QAction*>(command);
 
     auto heardOn = [](QAccessible::Event type, const QString& object) {
-        for (const Heard& h : HeardOf(type)) {
+        for (const HeardEvent& h : HeardOf(type)) {
             if (h.object == object) {
                 return true;
             }
@@ -434,7 +397,7 @@ void TestHandAccess::movePicturesAreButtonsWithAPressAction() {
     QVERIFY(iface->state().pressed);
     QTest::keyRelease(window_->windowHandle(), Qt::Key_Space);
     QVERIFY(!iface->state().pressed);
-    const QList<Heard> stateChanges = HeardOf(QAccessible::StateChanged);
+    const QList<HeardEvent> stateChanges = HeardOf(QAccessible::StateChanged);
     QCOMPARE(stateChanges.size(), 2);
     QCOMPARE(stateChanges[0].object, QStringLiteral("Image2"));
     QCOMPARE(stateChanges[1].object, QStringLiteral("Image2"));
@@ -464,7 +427,7 @@ void TestHandAccess::aHandIsAnnounced() {
     movePicture(Move::Paper)->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Space);
     const auto index = static_cast<std::size_t>(outcome);
-    QList<Heard> names{
+    QList<HeardEvent> names{
         {QAccessible::NameChanged, "Label6", sentence},
         {QAccessible::NameChanged, tallyLabels[index], QString::fromUtf8(tallies[index])},
         {QAccessible::NameChanged, "Image5", QStringLiteral("自己：布")},
@@ -480,7 +443,7 @@ void TestHandAccess::aHandIsAnnounced() {
     QVERIFY(paper->text(QAccessible::Description).startsWith(sentence + QStringLiteral("。")));
     QVERIFY(paper->text(QAccessible::Description).contains(QString::fromUtf8(tallies[index])));
     bool described = false;
-    for (const Heard& h : HeardOf(QAccessible::DescriptionChanged)) {
+    for (const HeardEvent& h : HeardOf(QAccessible::DescriptionChanged)) {
         described = described || h.object == QLatin1String("Image3");
     }
     QVERIFY(described);
@@ -493,23 +456,23 @@ void TestHandAccess::theSameSentenceTwiceIsAnnouncedTwice() {
     child<QAction>("nhjmhgj")->trigger();
     const QString sentence = QStringLiteral("因為對方出的是布，所以你是贏對手一局");
     QCOMPARE(HeardOf(QAccessible::NameChanged),
-             (QList<Heard>{{QAccessible::NameChanged, "Label6", sentence},
-                           {QAccessible::NameChanged, "Label7", QStringLiteral("勝：2")}}));
+             (QList<HeardEvent>{{QAccessible::NameChanged, "Label6", sentence},
+                                {QAccessible::NameChanged, "Label7", QStringLiteral("勝：2")}}));
 }
 
 void TestHandAccess::recordCommandsAnnounceTheRecord() {
     child<QAction>("ktyrer")->trigger();
     QCOMPARE(HeardOf(QAccessible::NameChanged),
-             (QList<Heard>{{QAccessible::NameChanged, "Label7", QStringLiteral("勝：100")}}));
+             (QList<HeardEvent>{{QAccessible::NameChanged, "Label7", QStringLiteral("勝：100")}}));
     HeardEvents().clear();
     child<QAction>("fbddf")->trigger();
     QCOMPARE(HeardOf(QAccessible::NameChanged),
-             (QList<Heard>{{QAccessible::NameChanged, "Label8", QStringLiteral("負：100")}}));
+             (QList<HeardEvent>{{QAccessible::NameChanged, "Label8", QStringLiteral("負：100")}}));
     HeardEvents().clear();
     child<QAction>("dbdbs")->trigger();
     QCOMPARE(HeardOf(QAccessible::NameChanged),
-             (QList<Heard>{{QAccessible::NameChanged, "Label7", QStringLiteral("勝：0")},
-                           {QAccessible::NameChanged, "Label8", QStringLiteral("負：0")}}));
+             (QList<HeardEvent>{{QAccessible::NameChanged, "Label7", QStringLiteral("勝：0")},
+                                {QAccessible::NameChanged, "Label8", QStringLiteral("負：0")}}));
 }
 
 QTEST_MAIN(TestHandAccess)

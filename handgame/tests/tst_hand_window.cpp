@@ -1,5 +1,6 @@
 #include "handgame/hand_window.h"
 
+#include "common/testing/find_child.h"
 #include "handgame/drag_frame.h"
 #include "handgame/move_picture.h"
 #include "handgame/picture_box.h"
@@ -70,11 +71,7 @@ private slots:
 
 private:
     template <typename T> T* child(const char* name) const {
-        T* found = window_->findChild<T*>(QString::fromLatin1(name));
-        if (!found) {
-            qFatal("no child %s", name);
-        }
-        return found;
+        return ChildNamed<T>(window_.get(), name);
     }
     QLabel* label(const char* name) const { return child<QLabel>(name); }
     QAction* action(const char* name) const { return child<QAction>(name); }

@@ -1,4 +1,5 @@
 #include "common/etched_frame.h"
+#include "common/testing/find_child.h"
 #include "launcher/launcher_window.h"
 #include "launcher/program_starter.h"
 
@@ -66,13 +67,7 @@ private slots:
     void quitButtonEndsTheProgramAndStartsNothing();
 
 private:
-    template <typename T> T* Child(const char* name) {
-        T* child = window_->findChild<T*>(QString::fromLatin1(name));
-        if (!child) {
-            qFatal("no child %s", name);
-        }
-        return child;
-    }
+    template <typename T> T* Child(const char* name) { return ChildNamed<T>(window_.get(), name); }
     void ShowActive() {
         window_->show();
         window_->activateWindow();

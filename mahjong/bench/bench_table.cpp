@@ -6,7 +6,7 @@
 #include "mahjong/dialogs/topform.h"
 #include "mahjong/table/table_view.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QWindow>
@@ -154,12 +154,3 @@ BENCHMARK(BM_TurnCycleInWindow)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,6 @@
 #include "mahjong/app/testing/manual_table.h"
 #include "mahjong/app/testing/move_log.h"
+#include "mahjong/app/testing/open_dialog.h"
 #include "mahjong/dialogs/topform.h"
 #include "mahjong/table/table_view.h"
 
@@ -27,26 +28,6 @@
 
 #include <memory>
 
-namespace {
-
-QWidget* OpenWindow(MainCommands& c, const QString& which) {
-    if (which == "settings") {
-        return c.settings();
-    }
-    if (which == "quit") {
-        return c.quitWindow();
-    }
-    if (which == "about") {
-        return c.about();
-    }
-    if (which == "leaderboard") {
-        return c.leaderboard();
-    }
-    return c.helpMessage();
-}
-
-} // namespace
-
 class TestMainCommands : public QObject {
     Q_OBJECT
 
@@ -59,7 +40,7 @@ private slots:
     void accessKeysReachEveryCommand_data();
     void accessKeysReachEveryCommand();
     void closeRequestIsRefusedAndAsksToQuit();
-    void askingAgainRaisesTheOpenWindow();
+    void askingAgainRaisesTheDialogOf();
     void confirmingQuitEndsTheProgram();
     void renamingShowsOnTheTableAndInLaterLines();
     void longNameIsCutInTheLogNotTheMove_data();
@@ -123,7 +104,7 @@ void TestMainCommands::menuCommandOpensItsWindow() {
     QVERIFY(form.isEnabled());
     form.findChild<QAction*>(action)->trigger();
 
-    QWidget* opened = OpenWindow(s_->commands(), window);
+    QWidget* opened = DialogOf(s_->commands(), window);
     QVERIFY(opened);
     QVERIFY(opened->isVisible());
     QVERIFY(opened->isEnabled());
@@ -183,7 +164,7 @@ void TestMainCommands::closeRequestIsRefusedAndAsksToQuit() {
     QCOMPARE(s_->endRequests, 0);
 }
 
-void TestMainCommands::askingAgainRaisesTheOpenWindow() {
+void TestMainCommands::askingAgainRaisesTheDialogOf() {
     MainForm& form = s_->form();
     QVERIFY(!form.close());
     QuitForm* first = s_->commands().quitWindow();
@@ -340,7 +321,7 @@ void TestMainCommands::reopenedDialogSharesItsPalettes() {
         } else {
             commands.OpenAbout();
         }
-        QWidget* dialog = OpenWindow(commands, window);
+        QWidget* dialog = DialogOf(commands, window);
         QList<qint64> keys = {dialog->palette().cacheKey()};
         for (const QWidget* child : dialog->findChildren<QWidget*>()) {
             keys << child->palette().cacheKey();

@@ -1,6 +1,7 @@
 // The table as a screen reader finds it, through Qt's accessibility interfaces: its children, with
 // their roles, names and descriptions, after a deal, a draw, a discard and at each kind of round
 // end, played from stacked walls with the pauses run by the test.
+#include "common/testing/heard_events.h"
 #include "mahjong/app/mainform.h"
 #include "mahjong/app/testing/manual_table.h"
 #include "mahjong/app/testing/wall_builder.h"
@@ -12,9 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 #include <memory>
 
@@ -110,32 +108,12 @@ private:
     ManualTable t_;
 };
 
-// What a screen reader is told: the event, the object it is sent for (the table view or the
-// log), and the name of the child it concerns.
-struct Heard {
-    QAccessible::Event type;
-    QString object;
-    QString name;
-};
-
-QList<Heard>& HeardEvents() {
-    static QList<Heard> heard;
-    return heard;
-}
-
-void RecordEvent(QAccessibleEvent* event) {
-    QAccessibleInterface* iface = event->accessibleInterface();
-    HeardEvents().append({event->type(),
-                          event->object() ? event->object()->objectName() : QString(),
-                          iface ? Words(iface->text(QAccessible::Name)) : QString()});
-}
-
 // The names heard in events of `type` for the object named `object`, in order.
 QStringList Heard(QAccessible::Event type, const QString& object) {
     QStringList names;
-    for (const struct Heard& h : HeardEvents()) {
+    for (const HeardEvent& h : HeardEvents()) {
         if (h.type == type && h.object == object) {
-            names << h.name;
+            names << Words(h.name);
         }
     }
     return names;
@@ -471,12 +449,7 @@ void TestTableAccessible::focusFollowsTheKeyboardSelection() {
 
 void TestTableAccessible::screenReaderIsToldWhatChanges() {
     // No screen reader here: switch Qt's accessibility on as one would, and listen to it.
-    QPlatformAccessibility* accessibility =
-        QGuiApplicationPrivate::platformIntegration()->accessibility();
-    QVERIFY(accessibility);
-    accessibility->setActive(true);
-    QAccessible::installUpdateHandler(RecordEvent);
-    QVERIFY(QAccessible::isActive());
+    QVERIFY(ListenAsScreenReader());
 
     // The human gives back 兵 and seat 3 wins on it.
     Table t(WallBuilder()

@@ -3,6 +3,7 @@
 // title bar of their own with only the buttons they should have. Run by wayland_e2e.sh, which
 // starts a headless compositor.
 #include "mahjong/app/testing/manual_table.h"
+#include "mahjong/app/testing/open_dialog.h"
 #include "mahjong/dialogs/title_bar.h"
 
 #include <QGuiApplication>
@@ -12,27 +13,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
-
-namespace {
-
-QWidget* OpenDialog(MainCommands& c, const QString& which) {
-    if (which == "leaderboard") {
-        c.ShowLeaderboard();
-        return c.leaderboard();
-    }
-    if (which == "quit") {
-        c.AskQuit();
-        return c.quitWindow();
-    }
-    if (which == "about") {
-        c.OpenAbout();
-        return c.about();
-    }
-    c.OpenHelp();
-    return c.helpMessage();
-}
-
-} // namespace
 
 class TestWaylandWindows : public QObject {
     Q_OBJECT

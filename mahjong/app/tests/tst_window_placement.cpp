@@ -2,6 +2,7 @@
 // centred on the screen that holds the main window, whichever of two screens that is, and kept
 // above the main window. Runs on an offscreen platform with two screens side by side.
 #include "mahjong/app/testing/manual_table.h"
+#include "mahjong/app/testing/open_dialog.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -19,27 +20,6 @@ QPoint Centred(const QScreen* screen, const QSize& frame) {
     const QRect area = screen->availableGeometry();
     return {area.x() + (area.width() - frame.width()) / 2,
             area.y() + (area.height() - frame.height()) / 2};
-}
-
-QWidget* OpenDialog(MainCommands& c, const QString& which) {
-    if (which == "settings") {
-        c.OpenSettings();
-        return c.settings();
-    }
-    if (which == "leaderboard") {
-        c.ShowLeaderboard();
-        return c.leaderboard();
-    }
-    if (which == "quit") {
-        c.AskQuit();
-        return c.quitWindow();
-    }
-    if (which == "about") {
-        c.OpenAbout();
-        return c.about();
-    }
-    c.OpenHelp();
-    return c.helpMessage();
 }
 
 } // namespace

@@ -48,6 +48,22 @@ void AddLeaveRows() {
     QTest::newRow("close request") << Leave::CloseRequest;
 }
 
+// A viewer that shows every page it is given and notes it in `opened`.
+auto NotingViewer(std::vector<QUrl>& opened) {
+    return [&opened](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    };
+}
+
+// A viewer that shows every page it is given and counts the calls.
+auto CountingViewer(int& calls) {
+    return [&calls](const QUrl&) {
+        ++calls;
+        return true;
+    };
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Leave)
@@ -228,13 +244,7 @@ void TestQuitAboutHelp::helpOpensThePageOfTheWorkingDirectory() {
     QVERIFY(QDir::setCurrent(dir));
 
     std::vector<QUrl> opened;
-    HelpOpener help(
-        *host_,
-        [&](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        },
-        nullptr, noPage());
+    HelpOpener help(*host_, NotingViewer(opened), nullptr, noPage());
     QVERIFY(help.open());
     QCOMPARE(opened.size(), std::size_t(1));
     QVERIFY(opened[0].isLocalFile());
@@ -262,13 +272,7 @@ void TestQuitAboutHelp::missingHelpPageIsReportedByName() {
     QVERIFY(QDir::setCurrent(temp.path()));
 
     int calls = 0;
-    HelpOpener help(
-        *host_,
-        [&](const QUrl&) {
-            ++calls;
-            return true;
-        },
-        nullptr, noPage());
+    HelpOpener help(*host_, CountingViewer(calls), nullptr, noPage());
     // The message does not hold up the caller: open() has returned with it showing.
     QVERIFY(!help.open());
     QCOMPARE(calls, 0);
@@ -355,13 +359,7 @@ void TestQuitAboutHelp::helpLooksInTheProgramFolderAfterTheWorkingDirectory() {
     QVERIFY(QDir::setCurrent(workingDir.path()));
 
     std::vector<QUrl> opened;
-    HelpOpener help(
-        *host_,
-        [&](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        },
-        nullptr, programDir.path());
+    HelpOpener help(*host_, NotingViewer(opened), nullptr, programDir.path());
     QVERIFY(help.open());
     QCOMPARE(opened.size(), std::size_t(1));
     const QString folder = opens == "working" ? workingDir.path() : programDir.path();
@@ -484,13 +482,7 @@ void TestQuitAboutHelp::helpMessageSaysWhatIsWrong() {
         (fault == Fault::UnreadableFile || fault == Fault::UnreadableFolder) && ::geteuid() == 0;
 
     int calls = 0;
-    HelpOpener help(
-        *host_,
-        [&](const QUrl&) {
-            ++calls;
-            return true;
-        },
-        nullptr, noPage());
+    HelpOpener help(*host_, CountingViewer(calls), nullptr, noPage());
     // Root reads everything: look as an ordinary user for the permission rows.
     if (asOther) {
         QCOMPARE(::seteuid(65534), 0);
