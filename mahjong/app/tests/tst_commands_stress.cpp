@@ -119,6 +119,8 @@ private:
     bool holdsFive(int seat) const;
     std::vector<QWidget*> visibleDialogs() const;
 
+    // Leaves the dialog by its button, by Esc or by closing the window, one of them at random.
+    void leaveAnyWay(QWidget* dialog, QAbstractButton* button);
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
 
@@ -315,17 +317,7 @@ void TestCommandsStress::dialogAction() {
     } else if (auto* quit = qobject_cast<QuitForm*>(target)) {
         quitAction(quit);
     } else if (auto* about = qobject_cast<AboutForm*>(target)) {
-        switch (pick(3)) {
-        case 0:
-            QTest::mouseClick(about->okButton(), Qt::LeftButton);
-            break;
-        case 1:
-            QTest::keyClick(about, Qt::Key_Escape);
-            break;
-        default:
-            about->close();
-            break;
-        }
+        leaveAnyWay(about, about->okButton());
     } else if (auto* box = qobject_cast<QMessageBox*>(target)) {
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     } else {
@@ -379,15 +371,19 @@ void TestCommandsStress::quitAction(QuitForm* quit) {
         startSession();
         return;
     }
+    leaveAnyWay(quit, quit->cancelButton());
+}
+
+void TestCommandsStress::leaveAnyWay(QWidget* dialog, QAbstractButton* button) {
     switch (pick(3)) {
     case 0:
-        QTest::mouseClick(quit->cancelButton(), Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
         break;
     case 1:
-        QTest::keyClick(quit, Qt::Key_Escape);
+        QTest::keyClick(dialog, Qt::Key_Escape);
         break;
     default:
-        quit->close();
+        dialog->close();
         break;
     }
 }

@@ -94,6 +94,15 @@ public:
         t_.runUpToClose();
         return true;
     }
+    // Plays the moves in turn; the first that could not be made, or none.
+    QString playAll(const QStringList& moves) {
+        for (const QString& move : moves) {
+            if (!play(move)) {
+                return move;
+            }
+        }
+        return {};
+    }
     bool runUntil(Phase phase, int seat) { return t_.runUntil(phase, seat); }
     void run() { t_.runUpToClose(); }
     QStringList log() const { return t_.log(); }
@@ -333,9 +342,7 @@ void TestTableAccessible::tree() {
     QFETCH(QStringList, children);
 
     Table t(wall);
-    for (const QString& move : moves) {
-        QVERIFY2(t.play(move), qPrintable(move));
-    }
+    QCOMPARE(t.playAll(moves), QString());
     QAccessibleInterface* table = t.table();
     QVERIFY(table);
     QCOMPARE(table->role(), QAccessible::Pane);
@@ -371,9 +378,7 @@ void TestTableAccessible::tableSaysWhatIsAsked() {
     QFETCH(QString, description);
 
     Table t(wall);
-    for (const QString& move : moves) {
-        QVERIFY2(t.play(move), qPrintable(move));
-    }
+    QCOMPARE(t.playAll(moves), QString());
     QCOMPARE(Words(t.table()->text(QAccessible::Description)), description);
 }
 
