@@ -7,6 +7,7 @@ tree, and that the round ends with a result on the table; then deals the next ro
 leaderboard with Enter. Exits 0 on success.
 
 Usage: a11y_round.py PID   (the process id of 象棋)"""
+import os
 import subprocess
 import sys
 import time
@@ -14,7 +15,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-TIMEOUT = 30
+# Seconds to wait for any one thing: the shell script passes its own, grown with the load.
+TIMEOUT = float(os.environ.get("E2E_TIMEOUT", "30"))
 ISOLATES = dict.fromkeys(map(ord, "\u2066\u2067\u2068\u2069"))
 RESULTS = ("放槍", "胡", "自摸", "流局")
 
@@ -214,10 +216,12 @@ def main():
         fail("the round's end %r was not announced; the table told %r" % (result, told))
 
     # The leaderboard opens with 下一局 focused; Enter deals the next round.
-    wait_for("the leaderboard", lambda: find(
+    board = wait_for("the leaderboard", lambda: find(
         app, lambda a: a.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME) and
         words(a.name) == "排行榜", ))
-    time.sleep(0.3)
+    wait_for("下一局 to have the keyboard", lambda: find(
+        board, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and words(a.name) == "下一局" and
+        a.getState().contains(pyatspi.STATE_FOCUSED)))
     key("Return")
     wait_for("the next deal", lambda: status() == "請摸牌" and not log())
     say("next round dealt")

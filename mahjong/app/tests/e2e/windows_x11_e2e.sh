@@ -56,7 +56,7 @@ centred() {
 check_centred() {
     local what=$1 wid=$2
     # The window manager frames a window a moment after it maps; the game then centres it.
-    local deadline=$((SECONDS + 5))
+    local deadline=$((SECONDS + e2e_timeout))
     until centred "$wid"; do
         if ((SECONDS >= deadline)); then
             e2e_fail "$what is not centred: frame $(frame_of "$wid") on a ${screen_w}x${screen_h} screen"
