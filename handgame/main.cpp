@@ -1,42 +1,8 @@
-#include "common/display_check.h"
-#include "common/first_frame.h"
-#include "common/font_preload.h"
-#include "common/fonts.h"
-#include "common/startup_trace.h"
+#include "common/program_main.h"
 #include "handgame/hand_window.h"
 
-#include <QApplication>
-#include <QIcon>
-
 int main(int argc, char* argv[]) {
-    startup_trace::Mark("main");
-    // fontconfig loads while the application connects to the display.
-    fonts::ConfigPreload fontConfig;
-    // Without a display Qt would abort with advice to reinstall: say what is wrong instead.
-    if (!display::DisplayReachable(argc, argv)) {
-        return 1;
-    }
-    QApplication app(argc, argv);
-    fontConfig.wait();
-    startup_trace::Mark("application");
-    // Texts that no control names a face for (menus, message boxes, tooltips) take the Ming face.
-    fonts::UseInterfaceFont();
-    // Lets the desktop match the window to its desktop entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Caiquan"));
-    HandWindow window(RandomStream::FromEntropy());
-    // The window system takes every size of the icon, decoded, when the window is given it: the
-    // window is mapped and painted first and handed its icon after.
-    const QIcon icon = window.windowIcon();
-    window.setWindowIcon(QIcon());
-    startup_trace::Mark("window built");
-    startup_trace::WatchFirstPaint(&window);
-    window.show();
-    // Without its faces every text shows as boxes: say which package brings them.
-    fonts::ReportMissingFaces({fonts::Face::Ming}, &window);
-    startup_trace::Mark("show requested");
-    first_frame::After(&window, [&window, icon] {
-        window.setWindowIcon(icon);
-        first_frame::ReturnFreedMemory();
-    });
-    return app.exec();
+    return program_main::Run(
+        argc, argv, {.desktopFileName = "org.velmora.Caiquan", .faces = {fonts::Face::Ming}},
+        [] { return std::make_unique<HandWindow>(RandomStream::FromEntropy()); });
 }
