@@ -178,7 +178,10 @@ e2e_cleanup() {
 e2e_start_x() {
     local size=${1:-1280x1024}
     e2e_require Xvfb
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$e2e_work/display" \
+    # -noreset: the X server resets whenever its last client leaves, and a client that connects
+    # during the reset is refused. A program's display check connects and leaves just before Qt
+    # connects, so on a server with no other client (no window manager yet) Qt would race it.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$e2e_work/display" \
         >"$e2e_work/xvfb.log" 2>&1 &
     e2e_service_pids+=($!)
     e2e_service_names+=("the X server")
