@@ -36,6 +36,9 @@ game_pid=$!
 e2e_wait_until "象棋's window" xdotool search --onlyvisible --pid "$game_pid" --name '^Torvella v1.0$'
 wid=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Torvella v1.0$' | head -n 1)
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+# The round is played by key presses to the focused window: wait until that is the game's.
+game_has_keyboard() { [[ $(xdotool getactivewindow 2>/dev/null) == "$wid" ]]; }
+e2e_wait_until "象棋's window to have the keyboard" game_has_keyboard
 e2e_log "象棋 runs as process $game_pid, window $wid"
 
 E2E_TIMEOUT=$e2e_timeout "$python" "$script_dir/a11y_round.py" "$game_pid" || e2e_fail "the round through AT-SPI failed"
