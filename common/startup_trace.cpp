@@ -79,10 +79,6 @@ private:
 
 } // namespace
 
-bool Enabled() {
-    return kEnabled;
-}
-
 void Mark(const char* phase) {
     if (!kEnabled)
         return;

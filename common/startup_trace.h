@@ -9,7 +9,6 @@ class QWidget;
 // the variable a mark costs a flag test.
 namespace startup_trace {
 
-bool Enabled();
 void Mark(const char* phase);
 // Marks the first expose of `window` and the start and end of its first paint.
 void WatchFirstPaint(QWidget* window);
