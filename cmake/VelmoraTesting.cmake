@@ -60,6 +60,8 @@ endfunction()
 # velmora_e2e_tests(TEST ...): tests that run the real programs on a private X server or Wayland
 # compositor. They take turns, so that several servers, window managers and programs do not
 # compete for a busy machine's cores at once; their waits grow with the load (tools/e2e/session.sh).
+# They carry the label e2e (`ctest -L e2e`), the only tests ./test gives a second try.
 function(velmora_e2e_tests)
     set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK velmora_display_session TIMEOUT 300)
+    set_property(TEST ${ARGN} APPEND PROPERTY LABELS e2e)
 endfunction()

@@ -63,7 +63,7 @@ private:
 
 } // namespace
 
-QIcon LoadAppIcon(const QString& program) {
+QIcon loadAppIcon(const QString& program) {
     QList<std::pair<QString, int>> files;
     for (const int size : {16, 32, 48, 128, 256}) {
         const QString path = QStringLiteral(":/%1/icons/icon-%2.png").arg(program).arg(size);

@@ -8,4 +8,4 @@
 // resource prefix: "mahjong", "handgame", "launcher" or "rulesviewer". Sizes whose file is not
 // linked in are left out, so a program without its assets gets a null icon instead of a blank.
 // The files are decoded when a pixmap of the icon is first asked for, not here.
-QIcon LoadAppIcon(const QString& program);
+QIcon loadAppIcon(const QString& program);

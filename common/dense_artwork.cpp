@@ -2,8 +2,8 @@
 
 namespace dense_artwork {
 
-QImage LoadImage(const QString& base, qreal devicePixelRatio) {
-    if (WantsDense(devicePixelRatio)) {
+QImage loadImage(const QString& base, qreal devicePixelRatio) {
+    if (wantsDense(devicePixelRatio)) {
         QImage dense(base + QStringLiteral("@2x.png"));
         if (!dense.isNull()) {
             dense.setDevicePixelRatio(2.0);
@@ -13,8 +13,8 @@ QImage LoadImage(const QString& base, qreal devicePixelRatio) {
     return QImage(base + QStringLiteral(".png"));
 }
 
-QPixmap LoadPixmap(const QString& base, qreal devicePixelRatio) {
-    return QPixmap::fromImage(LoadImage(base, devicePixelRatio));
+QPixmap loadPixmap(const QString& base, qreal devicePixelRatio) {
+    return QPixmap::fromImage(loadImage(base, devicePixelRatio));
 }
 
 } // namespace dense_artwork

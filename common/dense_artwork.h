@@ -10,13 +10,13 @@
 namespace dense_artwork {
 
 // Whether a surface of `devicePixelRatio` takes the 2x pictures.
-inline bool WantsDense(qreal devicePixelRatio) {
+inline bool wantsDense(qreal devicePixelRatio) {
     return devicePixelRatio > 1.0;
 }
 
 // `base`.png, or `base`@2x.png with a device pixel ratio of 2 when the surface wants it and the
 // 2x picture exists. Null when neither loads.
-QImage LoadImage(const QString& base, qreal devicePixelRatio);
-QPixmap LoadPixmap(const QString& base, qreal devicePixelRatio);
+QImage loadImage(const QString& base, qreal devicePixelRatio);
+QPixmap loadPixmap(const QString& base, qreal devicePixelRatio);
 
 } // namespace dense_artwork

@@ -15,19 +15,19 @@
 namespace display {
 namespace {
 
-std::string Lower(std::string text) {
+std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
-std::string Env(const System& system, const char* name) {
+std::string envValue(const System& system, const char* name) {
     const char* value = system.getEnv(name);
     return value ? value : "";
 }
 
 // The value after the last `option` (or its double-dash spelling) on the command line.
-const char* ArgumentValue(int argc, char* argv[], const char* option) {
+const char* argumentValue(int argc, char* argv[], const char* option) {
     const char* value = nullptr;
     for (int i = 1; i + 1 < argc; ++i) {
         const char* arg = argv[i];
@@ -41,17 +41,17 @@ const char* ArgumentValue(int argc, char* argv[], const char* option) {
     return value;
 }
 
-bool IsX11(const std::string& plugin) {
+bool isX11(const std::string& plugin) {
     return plugin == "xcb";
 }
 
-bool IsWayland(const std::string& plugin) {
+bool isWayland(const std::string& plugin) {
     // wayland, wayland-egl, wayland-xcomposite-glx, ...
     return plugin.rfind("wayland", 0) == 0;
 }
 
 // A displayed value, quoted as a shell would show it.
-std::string Quoted(const std::string& value) {
+std::string quoted(const std::string& value) {
     return "\"" + value + "\"";
 }
 
@@ -61,23 +61,23 @@ struct Attempt {
     std::string english;
 };
 
-Attempt TryX11(const System& system, int argc, char* argv[], bool& reached) {
+Attempt tryX11(const System& system, int argc, char* argv[], bool& reached) {
     // The xcb platform takes -display before $DISPLAY.
-    const char* argument = ArgumentValue(argc, argv, "-display");
+    const char* argument = argumentValue(argc, argv, "-display");
     const char* display = argument ? argument : system.getEnv("DISPLAY");
     if (!display || !*display) {
         reached = false;
         return {"沒有設定 DISPLAY", "DISPLAY is not set"};
     }
     reached = system.reachX11(display);
-    const std::string shown = (argument ? "-display " : "DISPLAY=") + Quoted(display);
+    const std::string shown = (argument ? "-display " : "DISPLAY=") + quoted(display);
     return {shown, shown};
 }
 
-Attempt TryWayland(const System& system, bool& reached) {
+Attempt tryWayland(const System& system, bool& reached) {
     reached = false;
     // A socket handed down by whoever started us: nothing to look up.
-    if (!Env(system, "WAYLAND_SOCKET").empty()) {
+    if (!envValue(system, "WAYLAND_SOCKET").empty()) {
         reached = true;
         return {};
     }
@@ -86,25 +86,25 @@ Attempt TryWayland(const System& system, bool& reached) {
     const std::string name = display ? display : "wayland-0";
     std::string path = name;
     if (name.empty() || name.front() != '/') {
-        const std::string runtime = Env(system, "XDG_RUNTIME_DIR");
+        const std::string runtime = envValue(system, "XDG_RUNTIME_DIR");
         if (runtime.empty()) {
-            return {"沒有設定 XDG_RUNTIME_DIR，找不到 Wayland " + Quoted(name),
-                    "XDG_RUNTIME_DIR is not set, so no Wayland " + Quoted(name)};
+            return {"沒有設定 XDG_RUNTIME_DIR，找不到 Wayland " + quoted(name),
+                    "XDG_RUNTIME_DIR is not set, so no Wayland " + quoted(name)};
         }
         path = runtime + "/" + name;
     }
     reached = system.reachWayland(path);
-    return {"Wayland " + Quoted(path), "Wayland " + Quoted(path)};
+    return {"Wayland " + quoted(path), "Wayland " + quoted(path)};
 }
 
-bool ReachX11(const char* displayName) {
+bool reachX11(const char* displayName) {
     xcb_connection_t* connection = xcb_connect(displayName, nullptr);
     const bool reached = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     return reached;
 }
 
-bool ReachWayland(const std::string& path) {
+bool reachWayland(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof(address.sun_path)) {
@@ -121,7 +121,7 @@ bool ReachWayland(const std::string& path) {
     return reached;
 }
 
-std::string ProgramName(int argc, char* argv[]) {
+std::string programName(int argc, char* argv[]) {
     if (argc < 1 || !argv[0] || !*argv[0]) {
         return "velmora";
     }
@@ -131,16 +131,16 @@ std::string ProgramName(int argc, char* argv[]) {
 
 } // namespace
 
-std::vector<std::string> PlatformPlugins(const System& system, int argc, char* argv[]) {
+std::vector<std::string> platformPlugins(const System& system, int argc, char* argv[]) {
     // Qt's order, as the Qt 6 of Debian 12 works it out (measured): a Wayland display or
     // session puts wayland first, before xcb; a desktop name changes nothing.
-    const bool hasWayland =
-        system.getEnv("WAYLAND_DISPLAY") != nullptr || Env(system, "XDG_SESSION_TYPE") == "wayland";
+    const bool hasWayland = system.getEnv("WAYLAND_DISPLAY") != nullptr ||
+                            envValue(system, "XDG_SESSION_TYPE") == "wayland";
     std::string names = hasWayland ? "wayland;xcb" : "xcb";
-    if (const std::string fromEnv = Env(system, "QT_QPA_PLATFORM"); !fromEnv.empty()) {
+    if (const std::string fromEnv = envValue(system, "QT_QPA_PLATFORM"); !fromEnv.empty()) {
         names = fromEnv;
     }
-    if (const char* fromArgument = ArgumentValue(argc, argv, "-platform")) {
+    if (const char* fromArgument = argumentValue(argc, argv, "-platform")) {
         names = fromArgument;
     }
 
@@ -150,16 +150,16 @@ std::vector<std::string> PlatformPlugins(const System& system, int argc, char* a
         const std::size_t end = std::min(names.find(';', start), names.size());
         const std::string entry = names.substr(start, end - start);
         // "name:option=value:...": the options are the plugin's own.
-        plugins.push_back(Lower(entry.substr(0, entry.find(':'))));
+        plugins.push_back(lower(entry.substr(0, entry.find(':'))));
         start = end + 1;
     }
     return plugins;
 }
 
-std::optional<std::string> NoDisplayMessage(const System& system, int argc, char* argv[]) {
-    const std::vector<std::string> plugins = PlatformPlugins(system, argc, argv);
+std::optional<std::string> noDisplayMessage(const System& system, int argc, char* argv[]) {
+    const std::vector<std::string> plugins = platformPlugins(system, argc, argv);
     const bool allNeedDisplay = std::all_of(plugins.begin(), plugins.end(),
-                                            [](const auto& p) { return IsX11(p) || IsWayland(p); });
+                                            [](const auto& p) { return isX11(p) || isWayland(p); });
     if (!allNeedDisplay) {
         return std::nullopt;
     }
@@ -171,12 +171,12 @@ std::optional<std::string> NoDisplayMessage(const System& system, int argc, char
     for (const std::string& plugin : plugins) {
         bool reached = false;
         Attempt attempt;
-        if (IsX11(plugin) && !triedX11) {
+        if (isX11(plugin) && !triedX11) {
             triedX11 = true;
-            attempt = TryX11(system, argc, argv, reached);
-        } else if (IsWayland(plugin) && !triedWayland) {
+            attempt = tryX11(system, argc, argv, reached);
+        } else if (isWayland(plugin) && !triedWayland) {
             triedWayland = true;
-            attempt = TryWayland(system, reached);
+            attempt = tryWayland(system, reached);
         } else {
             continue;
         }
@@ -187,21 +187,21 @@ std::optional<std::string> NoDisplayMessage(const System& system, int argc, char
         english += (english.empty() ? "" : ", ") + attempt.english;
     }
 
-    const std::string program = ProgramName(argc, argv);
+    const std::string program = programName(argc, argv);
     return program + "：連不上任何顯示畫面（" + chinese + "），無法開啟視窗。 " + program +
            ": cannot reach a display (" + english + "), so no window can open.";
 }
 
-System RealSystem() {
+System realSystem() {
     return {
         .getEnv = [](const char* name) -> const char* { return std::getenv(name); },
-        .reachX11 = ReachX11,
-        .reachWayland = ReachWayland,
+        .reachX11 = reachX11,
+        .reachWayland = reachWayland,
     };
 }
 
-bool DisplayReachable(int argc, char* argv[]) {
-    const std::optional<std::string> message = NoDisplayMessage(RealSystem(), argc, argv);
+bool displayReachable(int argc, char* argv[]) {
+    const std::optional<std::string> message = noDisplayMessage(realSystem(), argc, argv);
     if (!message) {
         return true;
     }

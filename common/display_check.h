@@ -27,17 +27,17 @@ struct System {
 
 // The platform plugins Qt would try for this environment and command line, lower case, without
 // their options ("xcb", "wayland", "offscreen", ...).
-std::vector<std::string> PlatformPlugins(const System& system, int argc, char* argv[]);
+std::vector<std::string> platformPlugins(const System& system, int argc, char* argv[]);
 
 // The line to print when none of the platforms Qt would try can reach its display; nothing when
 // one can, or when a platform that needs no display is among them.
-std::optional<std::string> NoDisplayMessage(const System& system, int argc, char* argv[]);
+std::optional<std::string> noDisplayMessage(const System& system, int argc, char* argv[]);
 
 // The real system: the process environment, libxcb and a Unix socket.
-System RealSystem();
+System realSystem();
 
 // What each program's main() calls first: true when it may go on; false after the line went to
 // standard error, and the program should return 1.
-bool DisplayReachable(int argc, char* argv[]);
+bool displayReachable(int argc, char* argv[]);
 
 } // namespace display

@@ -10,7 +10,7 @@ constexpr int kTitleGap = 2;
 
 // A one-pixel outline as filled strips, so that it stays one logical pixel wide and sharp at
 // any scale factor.
-void Outline(QPainter& painter, const QRect& r, const QColor& colour) {
+void outline(QPainter& painter, const QRect& r, const QColor& colour) {
     painter.fillRect(r.left(), r.top(), r.width(), 1, colour);
     painter.fillRect(r.left(), r.bottom(), r.width(), 1, colour);
     painter.fillRect(r.left(), r.top(), 1, r.height(), colour);
@@ -26,8 +26,8 @@ void EtchedFrame::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics = fontMetrics();
     const int top = metrics.height() / 2;
     const QRect box(0, top, width() - 1, height() - top - 1);
-    Outline(painter, box, palette().color(QPalette::Dark));
-    Outline(painter, box.translated(1, 1), palette().color(QPalette::Light));
+    outline(painter, box, palette().color(QPalette::Dark));
+    outline(painter, box.translated(1, 1), palette().color(QPalette::Light));
 
     const QRect titleRect(kTitleLeft, 0, metrics.horizontalAdvance(title_) + 2 * kTitleGap,
                           metrics.height());

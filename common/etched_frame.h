@@ -12,7 +12,7 @@ class EtchedFrame : public QWidget {
 public:
     explicit EtchedFrame(const QString& title, QWidget* parent = nullptr);
 
-    const QString& Title() const { return title_; }
+    const QString& title() const { return title_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -41,12 +41,12 @@ private:
 
 } // namespace
 
-void After(QWidget* window, std::function<void()> then) {
+void after(QWidget* window, std::function<void()> then) {
     window->winId(); // the native window, so that there is one to watch
     new Watch(window->windowHandle(), std::move(then));
 }
 
-void ReturnFreedMemory() {
+void returnFreedMemory() {
     malloc_trim(0);
 }
 

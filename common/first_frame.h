@@ -11,10 +11,10 @@ namespace first_frame {
 // it was shown if no frame comes (a window that starts minimised). For what would otherwise
 // hold the first paint back: the window system, for one, takes every size of an icon, decoded,
 // as soon as it is set.
-void After(QWidget* window, std::function<void()> then);
+void after(QWidget* window, std::function<void()> then);
 
 // Gives the memory that start-up freed (the font database's scan, decoded pictures, the first
 // layouts) back to the system, where the allocator would keep it for later use.
-void ReturnFreedMemory();
+void returnFreedMemory();
 
 } // namespace first_frame

@@ -10,7 +10,7 @@ namespace {
 const QColor kLightEdge{255, 255, 255};
 const QColor kDarkEdge{64, 64, 64};
 
-void Frame(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+void frame(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
     painter.fillRect(r.left(), r.top(), r.width(), 1, topLeft);
     painter.fillRect(r.left(), r.top(), 1, r.height(), topLeft);
     painter.fillRect(r.left(), r.bottom(), r.width(), 1, bottomRight);
@@ -31,11 +31,11 @@ void FlatButton::paintEvent(QPaintEvent*) {
     const QRect inner = outer.adjusted(1, 1, -1, -1);
     painter.fillRect(outer, face);
     if (sunk) {
-        Frame(painter, outer, kDarkEdge, kLightEdge);
-        Frame(painter, inner, innerDark, innerLight);
+        frame(painter, outer, kDarkEdge, kLightEdge);
+        frame(painter, inner, innerDark, innerLight);
     } else {
-        Frame(painter, outer, kLightEdge, kDarkEdge);
-        Frame(painter, inner, innerLight, innerDark);
+        frame(painter, outer, kLightEdge, kDarkEdge);
+        frame(painter, inner, innerLight, innerDark);
     }
 
     QRect caption = outer.adjusted(2, 2, -2, -2);

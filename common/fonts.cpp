@@ -45,7 +45,7 @@ QFont interfaceFont() {
     return ming(9);
 }
 
-void UseInterfaceFont() {
+void useInterfaceFont() {
     QApplication::setFont(interfaceFont());
 }
 
@@ -54,7 +54,7 @@ QFont atPixels(QFont font) {
     return font;
 }
 
-QList<MissingFace> MissingFaces(const QList<Face>& needed, const QStringList& installed) {
+QList<MissingFace> missingFaces(const QList<Face>& needed, const QStringList& installed) {
     QList<MissingFace> missing;
     for (const Face face : needed) {
         const MissingFace entry =
@@ -68,7 +68,7 @@ QList<MissingFace> MissingFaces(const QList<Face>& needed, const QStringList& in
     return missing;
 }
 
-QString MissingFacesNotice(const QList<MissingFace>& missing) {
+QString missingFacesNotice(const QList<MissingFace>& missing) {
     QStringList families;
     QStringList packages;
     for (const MissingFace& face : missing) {
@@ -83,16 +83,16 @@ QString MissingFacesNotice(const QList<MissingFace>& missing) {
                .arg(missing.size() > 1 ? QStringLiteral("s") : QString(), familyList, packageList);
 }
 
-QWidget* ReportMissingFaces(const QList<Face>& needed, QWidget* window) {
-    return ReportMissingFaces(needed, window, QFontDatabase::families());
+QWidget* reportMissingFaces(const QList<Face>& needed, QWidget* window) {
+    return reportMissingFaces(needed, window, QFontDatabase::families());
 }
 
-QWidget* ReportMissingFaces(const QList<Face>& needed, QWidget* window,
+QWidget* reportMissingFaces(const QList<Face>& needed, QWidget* window,
                             const QStringList& installed) {
-    const QList<MissingFace> missing = MissingFaces(needed, installed);
+    const QList<MissingFace> missing = missingFaces(needed, installed);
     if (missing.isEmpty())
         return nullptr;
-    const QString notice = MissingFacesNotice(missing);
+    const QString notice = missingFacesNotice(missing);
     // UTF-8 whatever the locale: the names of the fonts and packages are ASCII either way.
     std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toUtf8().constData(),
                  notice.toUtf8().constData());

@@ -26,7 +26,7 @@ QFont sans(qreal pointSize, bool bold = false);
 // own dialogs and context menus. 新細明體 9 pt, the control font of a Traditional Chinese desktop.
 QFont interfaceFont();
 // Makes interfaceFont() the application's font. Call once the QApplication exists.
-void UseInterfaceFont();
+void useInterfaceFont();
 
 // `font` with its point size turned into the pixel size it has at 96 dpi, so that text laid out
 // in fixed pixel boxes keeps fitting them whatever the desktop's font DPI.
@@ -42,16 +42,16 @@ struct MissingFace {
 
 // Those of `needed` whose face is not among `installed` (font families as the font database
 // lists them), in the order asked.
-QList<MissingFace> MissingFaces(const QList<Face>& needed, const QStringList& installed);
+QList<MissingFace> missingFaces(const QList<Face>& needed, const QStringList& installed);
 // The notice that names the missing faces and their packages, in Chinese and in English (the
 // Chinese may itself show as boxes without the faces).
-QString MissingFacesNotice(const QList<MissingFace>& missing);
+QString missingFacesNotice(const QList<MissingFace>& missing);
 // At start-up: when faces of `needed` are missing from the font database, says so once on
 // standard error and in a message box over `window` (objectName "MissingFonts"), which does not
 // block the window. Returns the box, or nullptr when nothing is missing.
-QWidget* ReportMissingFaces(const QList<Face>& needed, QWidget* window);
+QWidget* reportMissingFaces(const QList<Face>& needed, QWidget* window);
 // The same against the given list of installed families.
-QWidget* ReportMissingFaces(const QList<Face>& needed, QWidget* window,
+QWidget* reportMissingFaces(const QList<Face>& needed, QWidget* window,
                             const QStringList& installed);
 
 } // namespace fonts

@@ -7,26 +7,26 @@
 
 namespace palettes {
 
-QPalette Over(const QPalette& base, std::initializer_list<Colour> colours) {
+QPalette over(const QPalette& base, std::initializer_list<Colour> colours) {
     QPalette palette = base;
     for (const Colour& c : colours)
         palette.setColor(c.role, c.colour);
     return palette;
 }
 
-void ShareForClass(const char* className, std::initializer_list<Colour> colours) {
+void shareForClass(const char* className, std::initializer_list<Colour> colours) {
     static QSet<QByteArray> shared;
     if (shared.contains(className))
         return;
     shared.insert(className);
-    QPalette palette = Over(QApplication::palette(), colours);
+    QPalette palette = over(QApplication::palette(), colours);
     // Nothing to resolve against: the widgets take this very palette, and its cache key.
     palette.setResolveMask(0);
     QApplication::setPalette(palette, className);
 }
 
-void Paint(QWidget* widget, std::initializer_list<Colour> colours) {
-    widget->setPalette(Over(widget->palette(), colours));
+void paint(QWidget* widget, std::initializer_list<Colour> colours) {
+    widget->setPalette(over(widget->palette(), colours));
 }
 
 } // namespace palettes

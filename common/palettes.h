@@ -20,19 +20,19 @@ struct Colour {
 };
 
 // The application's palette with `colours` set over it, in every colour group.
-QPalette Over(const QPalette& base, std::initializer_list<Colour> colours);
+QPalette over(const QPalette& base, std::initializer_list<Colour> colours);
 
 // Makes the application's palette with `colours` over it the palette of every widget of class
 // `className` and its subclasses (a widget's own class first): built at the first call for the
 // class, later calls change nothing. The widgets take it when they are polished, so call it
 // before the first widget of the class is shown, e.g. in its constructor.
-void ShareForClass(const char* className, std::initializer_list<Colour> colours);
+void shareForClass(const char* className, std::initializer_list<Colour> colours);
 
-template <typename Widget> void ShareFor(std::initializer_list<Colour> colours) {
-    ShareForClass(Widget::staticMetaObject.className(), colours);
+template <typename Widget> void shareFor(std::initializer_list<Colour> colours) {
+    shareForClass(Widget::staticMetaObject.className(), colours);
 }
 
 // For a widget made once in a run: `colours` set over its own palette.
-void Paint(QWidget* widget, std::initializer_list<Colour> colours);
+void paint(QWidget* widget, std::initializer_list<Colour> colours);
 
 } // namespace palettes

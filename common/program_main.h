@@ -17,7 +17,7 @@ struct Program {
     QString desktopFileName;
     // The faces its texts need; a missing one is reported once the window shows.
     QList<fonts::Face> faces;
-    // The application icon by its artwork name (LoadAppIcon); empty: the icon the main window
+    // The application icon by its artwork name (loadAppIcon); empty: the icon the main window
     // sets itself. Either is handed over only once the first frame is painted.
     QString appIcon = {};
 };
@@ -26,7 +26,7 @@ struct Program {
 // connects, sets the interface font, builds the main window with `build`, shows it, reports
 // missing faces, runs `afterShow` on it and then the event loop. The start-up trace marks each
 // step. Returns the exit status.
-int Run(int argc, char* argv[], const Program& program,
+int run(int argc, char* argv[], const Program& program,
         const std::function<std::unique_ptr<QWidget>()>& build,
         const std::function<void(QWidget&)>& afterShow = {});
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-RandomStream RandomStream::FromEntropy() {
+RandomStream RandomStream::fromEntropy() {
     std::random_device device;
     const auto ticks =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^

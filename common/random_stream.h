@@ -13,16 +13,16 @@ public:
 
     // A stream seeded from the system's entropy source mixed with the clocks at full resolution,
     // so that two starts in the same instant still differ.
-    static RandomStream FromEntropy();
+    static RandomStream fromEntropy();
 
-    // A uniform number in [0, 1); never 1.0, so floor(Next() * n) always lies in 0 .. n - 1.
-    double Next() {
+    // A uniform number in [0, 1); never 1.0, so floor(next() * n) always lies in 0 .. n - 1.
+    double next() {
         // 53 random bits make every double in [0, 1) with the spacing 2^-53.
         return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
     }
 
-    // floor(Next() * n) + 1: a uniform whole number from 1 to n.
-    int Pick(int n) { return static_cast<int>(Next() * n) + 1; }
+    // floor(next() * n) + 1: a uniform whole number from 1 to n.
+    int pick(int n) { return static_cast<int>(next() * n) + 1; }
 
 private:
     std::mt19937_64 engine_;

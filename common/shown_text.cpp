@@ -9,7 +9,7 @@ constexpr char16_t kPopIsolate = u'\u2069';
 
 // Bytes of `utf8` that hold its first `maxChars` code points: a code point starts at every byte
 // that is not a continuation byte (10xxxxxx).
-std::size_t StartBytes(std::string_view utf8, qsizetype maxChars) {
+std::size_t startBytes(std::string_view utf8, qsizetype maxChars) {
     qsizetype chars = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && chars++ == maxChars)
@@ -19,7 +19,7 @@ std::size_t StartBytes(std::string_view utf8, qsizetype maxChars) {
 }
 
 // UTF-16 units of `text` that hold its first `maxChars` characters.
-qsizetype StartUnits(const QString& text, qsizetype maxChars) {
+qsizetype startUnits(const QString& text, qsizetype maxChars) {
     qsizetype units = 0;
     for (qsizetype chars = 0; chars < maxChars && units < text.size(); ++chars) {
         units += text[units].isHighSurrogate() && units + 1 < text.size() &&
@@ -30,7 +30,7 @@ qsizetype StartUnits(const QString& text, qsizetype maxChars) {
     return units;
 }
 
-bool BreaksLine(char16_t c) {
+bool breaksLine(char16_t c) {
     switch (c) {
     case u'\n':
     case u'\r':
@@ -50,32 +50,32 @@ bool BreaksLine(char16_t c) {
 
 } // namespace
 
-QString Start(std::string_view utf8, qsizetype maxChars) {
-    const std::size_t bytes = StartBytes(utf8, maxChars);
+QString start(std::string_view utf8, qsizetype maxChars) {
+    const std::size_t bytes = startBytes(utf8, maxChars);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(bytes));
 }
 
-QString Start(const QString& text, qsizetype maxChars) {
-    return text.left(StartUnits(text, maxChars));
+QString start(const QString& text, qsizetype maxChars) {
+    return text.left(startUnits(text, maxChars));
 }
 
-QString Bounded(std::string_view utf8, qsizetype maxChars) {
-    const std::size_t bytes = StartBytes(utf8, maxChars);
+QString bounded(std::string_view utf8, qsizetype maxChars) {
+    const std::size_t bytes = startBytes(utf8, maxChars);
     QString shown = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(bytes));
     if (bytes < utf8.size())
         shown += kEllipsis;
     return shown;
 }
 
-QString Bounded(const QString& text, qsizetype maxChars) {
-    const qsizetype units = StartUnits(text, maxChars);
+QString bounded(const QString& text, qsizetype maxChars) {
+    const qsizetype units = startUnits(text, maxChars);
     QString shown = text.left(units);
     if (units < text.size())
         shown += kEllipsis;
     return shown;
 }
 
-QString Isolated(const QString& text) {
+QString isolated(const QString& text) {
     QString out;
     out.reserve(text.size() + 2);
     out += kFirstStrongIsolate;
@@ -91,7 +91,7 @@ QString Isolated(const QString& text) {
                 --open;
                 out += c;
             }
-        } else if (BreaksLine(u)) {
+        } else if (breaksLine(u)) {
             out += u' ';
         } else {
             out += c;
@@ -100,6 +100,12 @@ QString Isolated(const QString& text) {
     for (; open > 0; --open)
         out += kPopIsolate;
     out += kPopIsolate;
+    return out;
+}
+
+QString spoken(const QString& text) {
+    QString out = text;
+    out.removeIf([](QChar c) { return c.unicode() >= u'\u2066' && c.unicode() <= u'\u2069'; });
     return out;
 }
 

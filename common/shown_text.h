@@ -17,17 +17,21 @@ inline constexpr qsizetype kEditChars = 1024;
 
 // The first `maxChars` characters of `utf8` (code points, so never half of one), decoded; only
 // that much of `utf8` is read.
-QString Start(std::string_view utf8, qsizetype maxChars);
-QString Start(const QString& text, qsizetype maxChars);
+QString start(std::string_view utf8, qsizetype maxChars);
+QString start(const QString& text, qsizetype maxChars);
 
 // The same, with "…" after it when something was cut off.
-QString Bounded(std::string_view utf8, qsizetype maxChars);
-QString Bounded(const QString& text, qsizetype maxChars);
+QString bounded(std::string_view utf8, qsizetype maxChars);
+QString bounded(const QString& text, qsizetype maxChars);
 
 // `text` as one unit of the bidirectional algorithm, to be joined with other text: inside a
 // first-strong isolate (U+2068 … U+2069), with its own unclosed isolates closed and closers it
 // did not open dropped (an unclosed embedding or override ends with the isolate), and every line
 // or paragraph break turned into a space. Whatever it holds, the text around it keeps its order.
-QString Isolated(const QString& text);
+QString isolated(const QString& text);
+
+// `text` as it is given to speech and braille: without the bidi isolates (U+2066 to U+2069),
+// which only order what is shown and would be read out as characters.
+QString spoken(const QString& text);
 
 } // namespace shown_text

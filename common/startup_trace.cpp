@@ -13,7 +13,7 @@
 namespace startup_trace {
 namespace {
 
-double MonotonicMs() {
+double monotonicMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
@@ -21,11 +21,11 @@ double MonotonicMs() {
 
 // Zero of the trace on the monotonic clock: the value of the variable when it holds one (the
 // start-up measurement passes the moment it started the process), else the first mark.
-double ZeroMs() {
+double zeroMs() {
     const char* value = std::getenv("VELMORA_STARTUP_TRACE");
     char* end = nullptr;
     const double zero = value ? std::strtod(value, &end) : 0.0;
-    return end && end != value && zero > 0 ? zero : MonotonicMs();
+    return end && end != value && zero > 0 ? zero : monotonicMs();
 }
 
 const bool kEnabled = std::getenv("VELMORA_STARTUP_TRACE") != nullptr;
@@ -43,7 +43,7 @@ public:
             return false;
         if (watched == widget_) {
             if (event->type() == QEvent::Show && !native_) {
-                Mark("window shown");
+                mark("window shown");
                 native_ = widget_->windowHandle();
                 if (native_)
                     native_->installEventFilter(this);
@@ -58,11 +58,11 @@ public:
         if (!what)
             return false;
         // Delivered from here, so that the end of its handling can be marked.
-        Mark(what);
+        mark(what);
         delivering_ = true;
         QCoreApplication::sendEvent(native_, event);
         delivering_ = false;
-        Mark(event->type() == QEvent::Expose ? "expose handled" : "update request handled");
+        mark(event->type() == QEvent::Expose ? "expose handled" : "update request handled");
         if (++handled_ == 4) {
             widget_->removeEventFilter(this);
             native_->removeEventFilter(this);
@@ -79,14 +79,14 @@ private:
 
 } // namespace
 
-void Mark(const char* phase) {
+void mark(const char* phase) {
     if (!kEnabled)
         return;
-    static const double start = ZeroMs();
-    std::fprintf(stderr, "startup %7.1f ms  %s\n", MonotonicMs() - start, phase);
+    static const double start = zeroMs();
+    std::fprintf(stderr, "startup %7.1f ms  %s\n", monotonicMs() - start, phase);
 }
 
-void WatchFirstPaint(QWidget* window) {
+void watchFirstPaint(QWidget* window) {
     if (kEnabled)
         new PaintWatch(window);
 }

@@ -9,8 +9,8 @@ class QWidget;
 // the variable a mark costs a flag test.
 namespace startup_trace {
 
-void Mark(const char* phase);
+void mark(const char* phase);
 // Marks the first expose of `window` and the start and end of its first paint.
-void WatchFirstPaint(QWidget* window);
+void watchFirstPaint(QWidget* window);
 
 } // namespace startup_trace

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kDecoration = "velmoraDecoration";
 constexpr const char* kContainer = "velmoraContainer";
 
-bool IsDecoration(const QWidget* widget) {
+bool isDecoration(const QWidget* widget) {
     return dynamic_cast<const ShapeBox*>(widget) != nullptr ||
            widget->property(kDecoration).toBool();
 }
@@ -45,7 +45,7 @@ private:
         QList<QWidget*> shown;
         for (QObject* object : widget()->children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (child && !child->isWindow() && !child->isHidden() && !IsDecoration(child)) {
+            if (child && !child->isWindow() && !child->isHidden() && !isDecoration(child)) {
                 shown.append(child);
             }
         }
@@ -85,18 +85,15 @@ public:
             QAccessibleWidget::doAction(action);
         }
     }
-    QStringList keyBindingsForAction(const QString& action) const override {
-        if (action == pressAction()) {
-            return {QStringLiteral("Space"), QStringLiteral("Return")};
-        }
-        return QAccessibleWidget::keyBindingsForAction(action);
-    }
+    // Space and Enter press it, as they press any button; named as its shortcut, a screen reader
+    // would read "return" after the button's name each time.
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     MovePicture* picture() const { return static_cast<MovePicture*>(widget()); }
 };
 
-QAccessibleInterface* Factory(const QString&, QObject* object) {
+QAccessibleInterface* factory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) {
         return nullptr;
@@ -118,19 +115,19 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 
 } // namespace
 
-void Install() {
+void install() {
     static const bool installed = [] {
-        QAccessible::installFactory(Factory);
+        QAccessible::installFactory(factory);
         return true;
     }();
     (void)installed;
 }
 
-void MarkDecoration(QWidget* widget) {
+void markDecoration(QWidget* widget) {
     widget->setProperty(kDecoration, true);
 }
 
-void MarkContainer(QWidget* widget) {
+void markContainer(QWidget* widget) {
     widget->setProperty(kContainer, true);
 }
 

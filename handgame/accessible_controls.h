@@ -10,12 +10,12 @@ class QWidget;
 namespace accessible_controls {
 
 // Registers the interfaces; once per process is enough, more calls do nothing.
-void Install();
+void install();
 
 // Leaves `widget` out of the accessible tree: it only decorates.
-void MarkDecoration(QWidget* widget);
+void markDecoration(QWidget* widget);
 // Lists as `widget`'s accessible children only those of its children that are shown and not
 // decoration (frames do so by themselves).
-void MarkContainer(QWidget* widget);
+void markContainer(QWidget* widget);
 
 } // namespace accessible_controls

@@ -18,8 +18,8 @@ constexpr int kCaptionInset = 8;
 
 // The caption in the Ming face at the frame's size. Smoothed, its one-pixel strokes grey every
 // pixel of the blue; unsmoothed, the face draws its own bitmap strokes there, each pixel the
-// full blue. At a higher density the strokes are wide enough to keep their blue smoothed.
-QFont CaptionFont(const QFont& frameFont, qreal ratio) {
+// full blue. at a higher density the strokes are wide enough to keep their blue smoothed.
+QFont captionFontFor(const QFont& frameFont, qreal ratio) {
     QFont font = fonts::ming(frameFont.pointSizeF());
     if (frameFont.pixelSize() > 0) {
         font.setPixelSize(frameFont.pixelSize());
@@ -29,7 +29,7 @@ QFont CaptionFont(const QFont& frameFont, qreal ratio) {
 }
 
 // Rounded to whole twips, halves to the even neighbour.
-std::int16_t ToTwips(qreal pixels) {
+std::int16_t toTwips(qreal pixels) {
     return static_cast<std::int16_t>(std::nearbyint(pixels * kTwipsPerPixel));
 }
 
@@ -37,7 +37,7 @@ std::int16_t ToTwips(qreal pixels) {
 
 DragFrame::DragFrame(const QString& caption, DragStart& dragStart, QWidget* parent)
     : QWidget(parent), caption_(caption), dragStart_(dragStart) {
-    palettes::Paint(this, {{QPalette::Window, QApplication::palette().color(QPalette::Button)}});
+    palettes::paint(this, {{QPalette::Window, QApplication::palette().color(QPalette::Button)}});
     setAutoFillBackground(true);
 }
 
@@ -47,7 +47,7 @@ void DragFrame::paintEvent(QPaintEvent*) {
     // An etched line round the frame, broken by the caption on its top edge.
     qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true, 1, 0);
 
-    const QFont captionFont = CaptionFont(font(), devicePixelRatioF());
+    const QFont captionFont = captionFontFor(font(), devicePixelRatioF());
     const QRect captionRect(kCaptionInset, 0,
                             QFontMetrics(captionFont).horizontalAdvance(caption_) + 4,
                             metrics.height());
@@ -59,8 +59,8 @@ void DragFrame::paintEvent(QPaintEvent*) {
 
 void DragFrame::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    dragStart_.DragStartX = ToTwips(event->position().x());
-    dragStart_.DragStartY = ToTwips(event->position().y());
+    dragStart_.DragStartX = toTwips(event->position().x());
+    dragStart_.DragStartY = toTwips(event->position().y());
 }
 
 void DragFrame::mouseMoveEvent(QMouseEvent* event) {

@@ -5,13 +5,13 @@
 HandGame::HandGame(RandomStream stream) : stream_(std::move(stream)) {}
 
 void HandGame::PlayHand(Move player) {
-    const Move computer = DrawMove(stream_);
-    ShowHand(player, computer, OutcomeOf(player, computer));
+    const Move computer = drawMove(stream_);
+    ShowHand(player, computer, outcomeOf(player, computer));
 }
 
 void HandGame::ShowHand(Move player, Move computer, Outcome outcome) {
     playerShown_ = player;
-    message_ = texts_.Sentence(computer, outcome);
+    message_ = texts_.sentence(computer, outcome);
     switch (outcome) {
     case Outcome::Win:
         AddToTally(Tally::Wins, 1);
@@ -28,33 +28,33 @@ void HandGame::ShowHand(Move player, Move computer, Outcome outcome) {
 
 void HandGame::AddToTally(Tally tally, double amount) {
     std::string& text = tallies_[static_cast<int>(tally)];
-    text = AddToTallyText(text, amount);
+    text = addToTallyText(text, amount);
 }
 
-void HandGame::Restart() {
-    SetRecord("0", "0", "0");
+void HandGame::restart() {
+    setRecord("0", "0", "0");
 }
 
-void HandGame::StartWith100Wins() {
-    SetRecord("100", "0", "0");
+void HandGame::startWith100Wins() {
+    setRecord("100", "0", "0");
 }
 
-void HandGame::StartWith100Losses() {
-    SetRecord("0", "100", "0");
+void HandGame::startWith100Losses() {
+    setRecord("0", "100", "0");
 }
 
-void HandGame::Add100Wins() {
+void HandGame::add100Wins() {
     AddToTally(Tally::Wins, 100);
 }
 
-void HandGame::Add100Losses() {
+void HandGame::add100Losses() {
     AddToTally(Tally::Losses, 100);
 }
 
-void HandGame::SureWin(Move player) {
-    ShowHand(player, BeatenBy(player), Outcome::Win);
+void HandGame::sureWin(Move player) {
+    ShowHand(player, beatenBy(player), Outcome::Win);
 }
 
-void HandGame::SetRecord(const char* wins, const char* losses, const char* ties) {
+void HandGame::setRecord(const char* wins, const char* losses, const char* ties) {
     tallies_ = {wins, losses, ties};
 }

@@ -26,22 +26,22 @@ public:
 
     // The record commands: they rewrite or raise the tallies and leave the message and the
     // showdown as they are.
-    void Restart();            // 0, 0, 0
-    void StartWith100Wins();   // 100, 0, 0
-    void StartWith100Losses(); // 0, 100, 0
-    void Add100Wins();         // wins + 100
-    void Add100Losses();       // losses + 100
+    void restart();            // 0, 0, 0
+    void startWith100Wins();   // 100, 0, 0
+    void startWith100Losses(); // 0, 100, 0
+    void add100Wins();         // wins + 100
+    void add100Losses();       // losses + 100
     // A won hand of `player` against the move it beats, without a random draw.
-    void SureWin(Move player);
+    void sureWin(Move player);
 
-    const std::string& TallyText(Tally tally) const { return tallies_[static_cast<int>(tally)]; }
-    const std::string& Message() const { return message_; }
-    Move PlayerShown() const { return playerShown_; }
-    Move ComputerShown() const { return computerShown_; }
-    const WindowTexts& Texts() const { return texts_; }
+    const std::string& tallyText(Tally tally) const { return tallies_[static_cast<int>(tally)]; }
+    const std::string& message() const { return message_; }
+    Move playerShown() const { return playerShown_; }
+    Move computerShown() const { return computerShown_; }
+    const WindowTexts& texts() const { return texts_; }
 
 private:
-    void SetRecord(const char* wins, const char* losses, const char* ties);
+    void setRecord(const char* wins, const char* losses, const char* ties);
 
     WindowTexts texts_;
     RandomStream stream_;

@@ -4,14 +4,14 @@
 #include <charconv>
 #include <system_error>
 
-Outcome OutcomeOf(Move player, Move computer) {
+Outcome outcomeOf(Move player, Move computer) {
     if (player == computer) {
         return Outcome::Tie;
     }
-    return BeatenBy(player) == computer ? Outcome::Win : Outcome::Loss;
+    return beatenBy(player) == computer ? Outcome::Win : Outcome::Loss;
 }
 
-Move BeatenBy(Move move) {
+Move beatenBy(Move move) {
     switch (move) {
     case Move::Scissors:
         return Move::Paper;
@@ -23,7 +23,7 @@ Move BeatenBy(Move move) {
     return Move::Rock;
 }
 
-const std::string& WindowTexts::Word(Move move) const {
+const std::string& WindowTexts::word(Move move) const {
     switch (move) {
     case Move::Scissors:
         return ScissorsWord;
@@ -35,7 +35,7 @@ const std::string& WindowTexts::Word(Move move) const {
     return RockWord;
 }
 
-const std::string& WindowTexts::Phrase(Outcome outcome) const {
+const std::string& WindowTexts::phrase(Outcome outcome) const {
     switch (outcome) {
     case Outcome::Win:
         return WinPhrase;
@@ -47,21 +47,21 @@ const std::string& WindowTexts::Phrase(Outcome outcome) const {
     return TiePhrase;
 }
 
-std::string WindowTexts::Sentence(Move computer, Outcome outcome) const {
-    return OpponentPrefix + Word(computer) + ResultJoin + Phrase(outcome);
+std::string WindowTexts::sentence(Move computer, Outcome outcome) const {
+    return OpponentPrefix + word(computer) + ResultJoin + phrase(outcome);
 }
 
-std::string AddToTallyText(std::string_view text, double amount) {
-    // The labels only ever hold what TallyText wrote; anything unreadable counts as 0.
+std::string addToTallyText(std::string_view text, double amount) {
+    // The labels only ever hold what tallyText wrote; anything unreadable counts as 0.
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) {
         value = 0.0;
     }
-    return TallyText(value + amount);
+    return tallyText(value + amount);
 }
 
-std::string TallyText(double value) {
+std::string tallyText(double value) {
     // Fixed notation with the fewest digits that read back as the same double: 32768 stays
     // "32768", 1e21 is written out in full.
     std::array<char, 400> buffer{};

@@ -15,15 +15,15 @@ enum class Outcome { Win, Loss, Tie };
 inline constexpr int kMoveCount = 3;
 
 // Scissors beats paper, rock beats scissors, paper beats rock; equal moves tie.
-Outcome OutcomeOf(Move player, Move computer);
+Outcome outcomeOf(Move player, Move computer);
 
 // The move that `move` beats (the computer's move of a sure win).
-Move BeatenBy(Move move);
+Move beatenBy(Move move);
 
 // The computer's move: floor(3 * r) for a fresh r of the stream, each move with probability one
 // third.
-inline Move DrawMove(RandomStream& stream) {
-    return static_cast<Move>(static_cast<int>(stream.Next() * kMoveCount));
+inline Move drawMove(RandomStream& stream) {
+    return static_cast<Move>(static_cast<int>(stream.next() * kMoveCount));
 }
 
 // The words the window builds its message from; fixed for the window's life.
@@ -37,16 +37,16 @@ struct WindowTexts {
     std::string LossPhrase = "輸對手一局";
     std::string TiePhrase = "與對手平手";
 
-    const std::string& Word(Move move) const;
-    const std::string& Phrase(Outcome outcome) const;
+    const std::string& word(Move move) const;
+    const std::string& phrase(Outcome outcome) const;
     // The message of a hand: it names the computer's move and the result, never the player's.
-    std::string Sentence(Move computer, Outcome outcome) const;
+    std::string sentence(Move computer, Outcome outcome) const;
 };
 
 // A tally is kept as the text of its counter label. Reads `text` as a decimal number, adds
 // `amount` in double precision and writes the sum back in its shortest decimal form (a whole
 // number has no point, sign or grouping). There is no limit beyond that of a double.
-std::string AddToTallyText(std::string_view text, double amount);
+std::string addToTallyText(std::string_view text, double amount);
 
 // The shortest decimal form of `value` in plain positional notation (never an exponent).
-std::string TallyText(double value);
+std::string tallyText(double value);

@@ -1,14 +1,15 @@
 #include "handgame/hand_window.h"
 
+#include "common/announcer.h"
 #include "common/app_icon.h"
 #include "common/fonts.h"
 #include "common/palettes.h"
 #include "handgame/accessible_controls.h"
 #include "handgame/control_label.h"
+#include "handgame/hand_layout.h"
 #include "handgame/move_picture.h"
 #include "handgame/picture_box.h"
 #include "handgame/shape_box.h"
-#include "handgame/twips.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -30,26 +31,26 @@ const QColor kMessageYellow(255, 255, 192);
 const QString kSelf = QStringLiteral("自己");
 const QString kOpponent = QStringLiteral("對手");
 
-QString Text(const std::string& utf8) {
+QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
 // Qt announces every call, so only a change is set: an unchanged control stays quiet.
-void SetAccessibleName(QWidget* widget, const QString& name) {
+void setNameIfChanged(QWidget* widget, const QString& name) {
     if (widget->accessibleName() != name) {
         widget->setAccessibleName(name);
     }
 }
 
-void SetAccessibleDescription(QWidget* widget, const QString& description) {
+void setDescriptionIfChanged(QWidget* widget, const QString& description) {
     if (widget->accessibleDescription() != description) {
         widget->setAccessibleDescription(description);
     }
 }
 
-// A label on `parent` at a place given in twips. Without a background colour it is
+// A label on `parent` at `place` (from hand_layout.h). Without a background colour it is
 // transparent.
-ControlLabel* AddLabel(QWidget* parent, const char* name, const QString& text, const QRect& place,
+ControlLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& place,
                        const QFont& font, Qt::Alignment alignment) {
     auto* label = new ControlLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -60,13 +61,13 @@ ControlLabel* AddLabel(QWidget* parent, const char* name, const QString& text, c
 }
 
 // The bordered, centred labels of the record and the showdown.
-void SetBoxBorder(QLabel* label) {
+void setBoxBorder(QLabel* label) {
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setLineWidth(1);
-    palettes::Paint(label, {{QPalette::WindowText, kBlack}});
+    palettes::paint(label, {{QPalette::WindowText, kBlack}});
 }
 
-QFont Italic(QFont font) {
+QFont italic(QFont font) {
     font.setItalic(true);
     return font;
 }
@@ -75,16 +76,16 @@ QFont Italic(QFont font) {
 
 HandWindow::HandWindow(RandomStream stream, QWidget* parent)
     : QMainWindow(parent), game_(std::move(stream)) {
-    accessible_controls::Install();
+    accessible_controls::install();
     setObjectName(QStringLiteral("MID003"));
     setWindowTitle(QStringLiteral("Quibbet"));
-    setWindowIcon(LoadAppIcon("handgame"));
+    setWindowIcon(loadAppIcon("handgame"));
 
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("InsideArea"));
     area->setAutoFillBackground(true);
-    palettes::Paint(area, {{QPalette::Window, kNavy}});
-    accessible_controls::MarkContainer(area);
+    palettes::paint(area, {{QPalette::Window, kNavy}});
+    accessible_controls::markContainer(area);
     setCentralWidget(area);
 
     // Created bottom to top: the background's title and picture lie under the frames, and the
@@ -97,95 +98,96 @@ HandWindow::HandWindow(RandomStream stream, QWidget* parent)
     buildMenus();
     placeOnScreen();
     showGame(Change::Record);
+    announcer_ = new Announcer(this);
 }
 
 void HandWindow::buildBackground(QWidget* area) {
     auto* picture = new PictureBox(pictures_, Move::Scissors, PictureBox::Fit::Stretch, area);
     picture->setObjectName(QStringLiteral("Image6"));
-    picture->setGeometry(TwipRect(1440, 720, 1335, 1335));
-    accessible_controls::MarkDecoration(picture);
+    picture->setGeometry(hand_layout::kBackgroundPicture);
+    accessible_controls::markDecoration(picture);
 
-    const QFont titleFont = fonts::sans(24, true);
+    const QFont titleFont = fonts::sans(hand_layout::kTitlePointSize, true);
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
-    QLabel* shadow = AddLabel(area, "Label11", QStringLiteral("Quibbet"),
-                              TwipRect(3120, 1200, 3495, 735), titleFont, topLeft);
-    palettes::Paint(shadow, {{QPalette::WindowText, kGrey}});
-    QLabel* title = AddLabel(area, "Label12", QStringLiteral("Quibbet"),
-                             TwipRect(3000, 1080, 3495, 615), titleFont, topLeft);
-    palettes::Paint(title, {{QPalette::WindowText, kWhite}});
+    QLabel* shadow = addLabel(area, "Label11", QStringLiteral("Quibbet"), hand_layout::kTitleShadow,
+                              titleFont, topLeft);
+    palettes::paint(shadow, {{QPalette::WindowText, kGrey}});
+    QLabel* title = addLabel(area, "Label12", QStringLiteral("Quibbet"), hand_layout::kTitle,
+                             titleFont, topLeft);
+    palettes::paint(title, {{QPalette::WindowText, kWhite}});
     // The window's caption says it already.
-    accessible_controls::MarkDecoration(shadow);
-    accessible_controls::MarkDecoration(title);
+    accessible_controls::markDecoration(shadow);
+    accessible_controls::markDecoration(title);
 }
 
 DragFrame* HandWindow::buildRecordFrame(QWidget* area) {
     auto* frame = new DragFrame(QStringLiteral("記錄區"), dragStart_, area);
     frame->setObjectName(QStringLiteral("Frame2"));
-    frame->setFont(fonts::sans(9.75));
-    frame->setGeometry(TwipRect(240, 480, 2535, 2655));
+    frame->setFont(fonts::sans(hand_layout::kFrameCaptionPointSize));
+    frame->setGeometry(hand_layout::kRecordFrame);
 
-    const QFont font = fonts::sans(12);
+    const QFont font = fonts::sans(hand_layout::kRecordPointSize);
     struct Row {
         const char* caption;
         const char* captionName;
         const char* counterName;
         int top;
     };
-    const std::array<Row, 3> rows{{{"勝", "Label1", "Label7", 240},
-                                   {"負", "Label2", "Label8", 720},
-                                   {"平手", "Label3", "Label9", 1200}}};
+    const std::array<Row, 3> rows{{{"勝", "Label1", "Label7", hand_layout::kTallyRowTops[0]},
+                                   {"負", "Label2", "Label8", hand_layout::kTallyRowTops[1]},
+                                   {"平手", "Label3", "Label9", hand_layout::kTallyRowTops[2]}}};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        QLabel* caption = AddLabel(frame, row.captionName, QString::fromUtf8(row.caption),
-                                   TwipRect(120, row.top, 855, 375), font, Qt::AlignCenter);
-        SetBoxBorder(caption);
+        QLabel* caption = addLabel(frame, row.captionName, QString::fromUtf8(row.caption),
+                                   hand_layout::tallyCaption(row.top), font, Qt::AlignCenter);
+        setBoxBorder(caption);
         tallyCaptions_[i] = caption;
-        QLabel* counter = AddLabel(frame, row.counterName, QStringLiteral("0"),
-                                   TwipRect(1080, row.top, 1335, 375), font, Qt::AlignCenter);
-        SetBoxBorder(counter);
+        QLabel* counter = addLabel(frame, row.counterName, QStringLiteral("0"),
+                                   hand_layout::tallyCounter(row.top), font, Qt::AlignCenter);
+        setBoxBorder(counter);
         tallyLabels_[i] = counter;
     }
 
-    message_ = AddLabel(frame, "Label6", QString(), TwipRect(120, 1680, 2295, 855), font,
+    message_ = addLabel(frame, "Label6", QString(), hand_layout::kMessage, font,
                         Qt::AlignLeft | Qt::AlignTop);
     message_->setWordWrap(true);
     message_->setAutoFillBackground(true);
-    palettes::Paint(message_, {{QPalette::Window, kMessageYellow}, {QPalette::WindowText, kBlack}});
+    palettes::paint(message_, {{QPalette::Window, kMessageYellow}, {QPalette::WindowText, kBlack}});
     return frame;
 }
 
 DragFrame* HandWindow::buildShowdownFrame(QWidget* area) {
     auto* frame = new DragFrame(QStringLiteral("拳法對決"), dragStart_, area);
     frame->setObjectName(QStringLiteral("Frame3"));
-    frame->setFont(fonts::sans(9.75));
-    frame->setGeometry(TwipRect(3000, 480, 5295, 2655));
+    frame->setFont(fonts::sans(hand_layout::kFrameCaptionPointSize));
+    frame->setGeometry(hand_layout::kShowdownFrame);
 
     playerPicture_ = new PictureBox(pictures_, Move::Rock, PictureBox::Fit::Natural, frame);
     playerPicture_->setObjectName(QStringLiteral("Image5"));
-    playerPicture_->setGeometry(TwipRect(120, 360, 1935, 1935));
+    playerPicture_->setGeometry(hand_layout::kPlayerPicture);
     computerPicture_ = new PictureBox(pictures_, Move::Rock, PictureBox::Fit::Natural, frame);
     computerPicture_->setObjectName(QStringLiteral("Image4"));
-    computerPicture_->setGeometry(TwipRect(3120, 360, 1935, 1935));
+    computerPicture_->setGeometry(hand_layout::kComputerPicture);
 
-    const QFont nameFont = fonts::sans(13.5, true);
-    SetBoxBorder(AddLabel(frame, "Label10", kSelf, TwipRect(600, 2160, 975, 375), nameFont,
-                          Qt::AlignCenter));
-    SetBoxBorder(AddLabel(frame, "Label5", kOpponent, TwipRect(3600, 2160, 975, 375), nameFont,
+    const QFont nameFont = fonts::sans(hand_layout::kNamePointSize, true);
+    setBoxBorder(
+        addLabel(frame, "Label10", kSelf, hand_layout::kSelfName, nameFont, Qt::AlignCenter));
+    setBoxBorder(addLabel(frame, "Label5", kOpponent, hand_layout::kOpponentName, nameFont,
                           Qt::AlignCenter));
 
     QLabel* versus =
-        AddLabel(frame, "Label4", QStringLiteral("V.S."), TwipRect(2280, 1920, 735, 495),
-                 Italic(fonts::sans(18, true)), Qt::AlignCenter);
+        addLabel(frame, "Label4", QStringLiteral("V.S."), hand_layout::kVersus,
+                 italic(fonts::sans(hand_layout::kVersusPointSize, true)), Qt::AlignCenter);
     versus->setAutoFillBackground(true);
-    palettes::Paint(versus, {{QPalette::WindowText, kRed}});
+    palettes::paint(versus, {{QPalette::WindowText, kRed}});
     return frame;
 }
 
 DragFrame* HandWindow::buildMoveFrame(QWidget* area) {
     auto* frame = new DragFrame(QStringLiteral("你所要出的拳"), dragStart_, area);
     frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setFont(fonts::sans(9.75));
-    frame->setGeometry(TwipRect(960, 3480, 6615, 2415));
+    frame->setFont(fonts::sans(hand_layout::kFrameCaptionPointSize));
+    frame->setGeometry(hand_layout::kMoveFrame);
 
     struct Picture {
         Move move;
@@ -194,21 +196,22 @@ DragFrame* HandWindow::buildMoveFrame(QWidget* area) {
         int left;
         QColor outline;
     };
-    const std::array<Picture, 3> pictures{{{Move::Scissors, "Image1", "Shape1", 120, kGrey},
-                                           {Move::Rock, "Image2", "Shape2", 2280, kBlack},
-                                           {Move::Paper, "Image3", "Shape3", 4440, kBlack}}};
+    const std::array<Picture, 3> pictures{
+        {{Move::Scissors, "Image1", "Shape1", hand_layout::kMoveLefts[0], kGrey},
+         {Move::Rock, "Image2", "Shape2", hand_layout::kMoveLefts[1], kBlack},
+         {Move::Paper, "Image3", "Shape3", hand_layout::kMoveLefts[2], kBlack}}};
     // The shadows first, so that every picture lies over them.
     for (const Picture& p : pictures) {
         auto* shape = new ShapeBox(kGrey, p.outline, frame);
         shape->setObjectName(QString::fromLatin1(p.shapeName));
-        shape->setGeometry(TwipRect(p.left + 120, 360, 1935, 1935));
+        shape->setGeometry(hand_layout::moveShadow(p.left));
     }
     for (const Picture& p : pictures) {
-        auto* picture = new MovePicture(pictures_, p.move, TwipPoint(p.left, 240),
-                                        TwipPoint(p.left + 120, 360), frame);
+        auto* picture = new MovePicture(pictures_, p.move, hand_layout::moveRest(p.left),
+                                        hand_layout::movePressed(p.left), frame);
         picture->setObjectName(QString::fromLatin1(p.pictureName));
-        picture->resize(Px(1920), Px(1920));
-        picture->setAccessibleName(Text(game_.Texts().Word(p.move)));
+        picture->resize(hand_layout::kMovePictureSize);
+        picture->setAccessibleName(text(game_.texts().word(p.move)));
         movePictures_[static_cast<std::size_t>(p.move)] = picture;
         connect(picture, &MovePicture::played, this, &HandWindow::play);
     }
@@ -244,17 +247,17 @@ void HandWindow::buildMenus() {
 
     QMenu* control = addMenu("uerbur", QStringLiteral("控制功能{&C}"));
     addCommand(control, "dbdbs", QStringLiteral("重新開始(&N)"), QKeySequence(Qt::Key_F2),
-               [this] { apply(&HandGame::Restart); });
+               [this] { apply(&HandGame::restart); });
     addSeparator(control, "Oevr");
     addCommand(control, "ktyrer", QStringLiteral("贏100局開始(&1)"), none,
-               [this] { apply(&HandGame::StartWith100Wins); });
+               [this] { apply(&HandGame::startWith100Wins); });
     addCommand(control, "thsrtvtr", QStringLiteral("輸100局開始(&2)"), none,
-               [this] { apply(&HandGame::StartWith100Losses); });
+               [this] { apply(&HandGame::startWith100Losses); });
     addSeparator(control, "retbretbry");
     addCommand(control, "trrtres", QStringLiteral("無條件贏100局(&3)"), none,
-               [this] { apply(&HandGame::Add100Wins); });
+               [this] { apply(&HandGame::add100Wins); });
     addCommand(control, "fbddf", QStringLiteral("無條件輸100局(&4)"), none,
-               [this] { apply(&HandGame::Add100Losses); });
+               [this] { apply(&HandGame::add100Losses); });
 
     QMenu* moves = addMenu("iumoy", QStringLiteral("出拳方式{&M}"));
     addCommand(moves, "gjkjghn", QStringLiteral("剪刀(&V)"), QKeySequence(Qt::SHIFT | Qt::Key_F1),
@@ -288,11 +291,10 @@ void HandWindow::buildMenus() {
 }
 
 void HandWindow::placeOnScreen() {
-    // The inside area is 9225 x 6180 twips with its top-left corner 615 twips from the
-    // screen's left and 750 from its top; the menu bar sits above it.
-    const QSize inside(Px(9225), Px(6180));
+    // The menu bar sits above the inside area.
+    const QSize inside = hand_layout::kInside;
     const int menuHeight = menuBar()->heightForWidth(inside.width());
-    setGeometry(QRect(QPoint(Px(615), Px(750) - menuHeight),
+    setGeometry(QRect(hand_layout::kInsideOnScreen - QPoint(0, menuHeight),
                       QSize(inside.width(), inside.height() + menuHeight)));
 }
 
@@ -302,7 +304,7 @@ void HandWindow::play(Move move) {
 }
 
 void HandWindow::sureWin(Move move) {
-    game_.SureWin(move);
+    game_.sureWin(move);
     showGame(Change::Hand);
 }
 
@@ -317,7 +319,7 @@ void HandWindow::toggle(QWidget* frame) {
 
 void HandWindow::showGame(Change change) {
     // The message first: a screen reader reads the changes in this order.
-    const QString message = Text(game_.Message());
+    const QString message = text(game_.message());
     const bool sameMessage = message_->text() == message;
     message_->setText(message);
     if (change == Change::Hand && sameMessage) {
@@ -327,25 +329,31 @@ void HandWindow::showGame(Change change) {
 
     QStringList record;
     for (std::size_t i = 0; i < tallyLabels_.size(); ++i) {
-        const QString tally = Text(game_.TallyText(static_cast<Tally>(i)));
+        const QString tally = text(game_.tallyText(static_cast<Tally>(i)));
         tallyLabels_[i]->setText(tally);
         record.append(tallyCaptions_[i]->text() + QStringLiteral("：") + tally);
-        SetAccessibleName(tallyLabels_[i], record.back());
+        setNameIfChanged(tallyLabels_[i], record.back());
     }
 
-    const WindowTexts& texts = game_.Texts();
-    playerPicture_->setMove(game_.PlayerShown());
-    SetAccessibleName(playerPicture_,
-                      kSelf + QStringLiteral("：") + Text(texts.Word(game_.PlayerShown())));
-    computerPicture_->setMove(game_.ComputerShown());
-    SetAccessibleName(computerPicture_,
-                      kOpponent + QStringLiteral("：") + Text(texts.Word(game_.ComputerShown())));
+    const WindowTexts& texts = game_.texts();
+    playerPicture_->setMove(game_.playerShown());
+    setNameIfChanged(playerPicture_,
+                     kSelf + QStringLiteral("：") + text(texts.word(game_.playerShown())));
+    computerPicture_->setMove(game_.computerShown());
+    setNameIfChanged(computerPicture_,
+                     kOpponent + QStringLiteral("：") + text(texts.word(game_.computerShown())));
 
     // The move picture that has the focus tells the outcome too, where a screen reader looks.
     const QString outcome =
         message.isEmpty() ? record.join(QStringLiteral("，"))
                           : message + QStringLiteral("。") + record.join(QStringLiteral("，"));
     for (QWidget* picture : movePictures_) {
-        SetAccessibleDescription(picture, outcome);
+        setDescriptionIfChanged(picture, outcome);
+    }
+    // A hand played by its key, or a command from the menu, leaves the focus where it was, so
+    // nothing else would be read: the result and the record are said, also when the sentence is
+    // the last one again. (Not as the window is made: the announcer comes after the first show.)
+    if (announcer_) {
+        announcer_->say(outcome);
     }
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 
+class Announcer;
 class QLabel;
 class QMenu;
 class PictureBox;
@@ -57,4 +58,6 @@ private:
     QLabel* message_ = nullptr;
     PictureBox* playerPicture_ = nullptr;
     PictureBox* computerPicture_ = nullptr;
+    // Says each hand's result and the record aloud, wherever the keyboard is.
+    Announcer* announcer_ = nullptr;
 };

@@ -2,7 +2,7 @@
 #include "handgame/hand_window.h"
 
 int main(int argc, char* argv[]) {
-    return program_main::Run(
+    return program_main::run(
         argc, argv, {.desktopFileName = "org.velmora.Caiquan", .faces = {fonts::Face::Ming}},
-        [] { return std::make_unique<HandWindow>(RandomStream::FromEntropy()); });
+        [] { return std::make_unique<HandWindow>(RandomStream::fromEntropy()); });
 }

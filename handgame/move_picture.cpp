@@ -8,14 +8,14 @@
 namespace {
 
 // Tells a screen reader that the picture went in or came out (its accessible state follows).
-void AnnouncePressed(QWidget* picture) {
+void announcePressed(QWidget* picture) {
     QAccessible::State changed;
     changed.pressed = true;
     QAccessibleStateChangeEvent event(picture, changed);
     QAccessible::updateAccessibility(&event);
 }
 
-bool IsPressKey(const QKeyEvent* event) {
+bool isPressKey(const QKeyEvent* event) {
     const int key = event->key();
     const bool pressKey = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
     return pressKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -67,7 +67,7 @@ void MovePicture::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MovePicture::keyPressEvent(QKeyEvent* event) {
-    if (!IsPressKey(event)) {
+    if (!isPressKey(event)) {
         PictureBox::keyPressEvent(event);
         return;
     }
@@ -80,7 +80,7 @@ void MovePicture::keyPressEvent(QKeyEvent* event) {
 }
 
 void MovePicture::keyReleaseEvent(QKeyEvent* event) {
-    if (!IsPressKey(event)) {
+    if (!isPressKey(event)) {
         PictureBox::keyReleaseEvent(event);
         return;
     }
@@ -128,7 +128,7 @@ bool MovePicture::event(QEvent* event) {
 void MovePicture::startPress(Press how) {
     press_ = how;
     move(pressedPlace_);
-    AnnouncePressed(this);
+    announcePressed(this);
 }
 
 void MovePicture::endPress(bool play) {
@@ -138,7 +138,7 @@ void MovePicture::endPress(bool play) {
     press_ = Press::None;
     pressKey_ = Qt::Key_unknown;
     move(restPlace_);
-    AnnouncePressed(this);
+    announcePressed(this);
     if (play) {
         emit played(shownMove());
     }

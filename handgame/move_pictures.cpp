@@ -22,9 +22,9 @@ QString baseName(Move move) {
 
 const QPixmap& MovePictures::picture(Move move, qreal ratio) const {
     const auto index = static_cast<std::size_t>(move);
-    QPixmap& picture = (dense_artwork::WantsDense(ratio) ? dense_ : normal_)[index];
+    QPixmap& picture = (dense_artwork::wantsDense(ratio) ? dense_ : normal_)[index];
     if (picture.isNull()) {
-        picture = dense_artwork::LoadPixmap(baseName(move), ratio);
+        picture = dense_artwork::loadPixmap(baseName(move), ratio);
     }
     return picture;
 }

@@ -7,14 +7,14 @@
 // keeps its proportions at any scale factor. Every design figure is a multiple of 15.
 inline constexpr int kTwipsPerPixel = 15;
 
-constexpr int Px(int twips) {
+constexpr int px(int twips) {
     return twips / kTwipsPerPixel;
 }
 
-constexpr QPoint TwipPoint(int left, int top) {
-    return QPoint(Px(left), Px(top));
+constexpr QPoint twipPoint(int left, int top) {
+    return QPoint(px(left), px(top));
 }
 
-constexpr QRect TwipRect(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
+constexpr QRect twipRect(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
 }

@@ -42,16 +42,16 @@ const MemberLabel kMemberLabels[] = {
 
 // The controls have fixed pixel geometry, so the text is sized in the same logical pixels
 // (points at 96 dots per inch): a different font DPI then cannot push it out of its control.
-QFont KaiFont(qreal pointSize) {
+QFont kaiFont(qreal pointSize) {
     return fonts::atPixels(fonts::kai(pointSize));
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& caption,
+QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& caption,
                         const QRect& geometry, qreal pointSize) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(objectName));
     button->setGeometry(geometry);
-    button->setFont(KaiFont(pointSize));
+    button->setFont(kaiFont(pointSize));
     // Enter on the focused button clicks it, as on the desktops the collection comes from.
     button->setAutoDefault(true);
     return button;
@@ -66,54 +66,54 @@ LauncherWindow::LauncherWindow(ProgramStarter& starter, QWidget* parent)
     setWindowTitle(QStringLiteral("遊戲小品-Velmora"));
     resize(kClientWidth, kClientHeight);
 
-    palettes::Paint(this, {{QPalette::Window, kBackground}});
+    palettes::paint(this, {{QPalette::Window, kBackground}});
     setAutoFillBackground(true);
 
     // Created in tab order: 猜拳, 象棋, the frame (its labels take no focus), Lorvex, 離開.
     caiquanButton_ =
-        MakeButton(this, "Command1", QStringLiteral("猜拳"), {400, 160, 97, 49}, 15.75);
-    xiangqiButton_ = MakeButton(this, "Command2", QStringLiteral("象棋"), {400, 24, 97, 49}, 15.75);
+        makeButton(this, "Command1", QStringLiteral("猜拳"), {400, 160, 97, 49}, 15.75);
+    xiangqiButton_ = makeButton(this, "Command2", QStringLiteral("象棋"), {400, 24, 97, 49}, 15.75);
 
     groupFrame_ = new EtchedFrame(QStringLiteral("Velmora"), this);
     groupFrame_->setObjectName(QStringLiteral("Frame1"));
     groupFrame_->setGeometry(16, 8, 369, 265);
-    groupFrame_->setFont(KaiFont(18));
+    groupFrame_->setFont(kaiFont(18));
     for (const MemberLabel& entry : kMemberLabels) {
         auto* label = new QLabel(QString::fromUtf8(entry.text), groupFrame_);
         label->setObjectName(QString::fromLatin1(entry.objectName));
         label->setGeometry(entry.geometry);
-        label->setFont(KaiFont(entry.pointSize));
+        label->setFont(kaiFont(entry.pointSize));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
     lorvexButton_ =
-        MakeButton(this, "Command3", QStringLiteral("象棋Lorvex"), {400, 80, 97, 41}, 14.25);
-    quitButton_ = MakeButton(this, "Command4", QStringLiteral("離開"), {392, 288, 121, 33}, 15.75);
+        makeButton(this, "Command3", QStringLiteral("象棋Lorvex"), {400, 80, 97, 41}, 14.25);
+    quitButton_ = makeButton(this, "Command4", QStringLiteral("離開"), {392, 288, 121, 33}, 15.75);
 
     setTabOrder(caiquanButton_, xiangqiButton_);
     setTabOrder(xiangqiButton_, lorvexButton_);
     setTabOrder(lorvexButton_, quitButton_);
     caiquanButton_->setFocus();
 
-    connect(caiquanButton_, &QPushButton::clicked, this, [this] { StartProgram(kCaiquanFile); });
-    connect(xiangqiButton_, &QPushButton::clicked, this, [this] { StartProgram(kXiangqiFile); });
-    connect(lorvexButton_, &QPushButton::clicked, this, [this] { StartProgram(kLorvexFile); });
+    connect(caiquanButton_, &QPushButton::clicked, this, [this] { startProgram(kCaiquanFile); });
+    connect(xiangqiButton_, &QPushButton::clicked, this, [this] { startProgram(kXiangqiFile); });
+    connect(lorvexButton_, &QPushButton::clicked, this, [this] { startProgram(kLorvexFile); });
     // The started programs are independent processes: closing the launcher leaves them be.
     connect(quitButton_, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void LauncherWindow::StartProgram(const QString& fileName) {
+void LauncherWindow::startProgram(const QString& fileName) {
     const QString path = programFolder_ + QLatin1Char('/') + fileName;
-    const ProgramStarter::Result result = starter_.Start(path);
+    const ProgramStarter::Result result = starter_.start(path);
     if (result.outcome != ProgramStarter::Outcome::Started) {
-        ReportStartFailure(path, result);
+        reportStartFailure(path, result);
     }
 }
 
 namespace {
 
 // What went wrong, as one sentence of its own for each kind of failure.
-QString StartFailureSentence(const ProgramStarter::Result& result) {
+QString startFailureSentence(const ProgramStarter::Result& result) {
     using Outcome = ProgramStarter::Outcome;
     switch (result.outcome) {
     case Outcome::Started:
@@ -146,9 +146,9 @@ QString StartFailureSentence(const ProgramStarter::Result& result) {
 
 } // namespace
 
-void LauncherWindow::ReportStartFailure(const QString& path, const ProgramStarter::Result& result) {
+void LauncherWindow::reportStartFailure(const QString& path, const ProgramStarter::Result& result) {
     // Our sentence first, then the file, then the system's own (English) words for it.
-    QString text = QStringLiteral("無法啟動程式：%1\n%2").arg(StartFailureSentence(result), path);
+    QString text = QStringLiteral("無法啟動程式：%1\n%2").arg(startFailureSentence(result), path);
     if (!result.reason.isEmpty()) {
         text += QStringLiteral("\n\n系統訊息：%1").arg(result.reason);
     }

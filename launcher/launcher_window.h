@@ -19,14 +19,14 @@ public:
     explicit LauncherWindow(ProgramStarter& starter, QWidget* parent = nullptr);
 
     // The folder the programs are started from (no trailing separator).
-    const QString& ProgramFolder() const { return programFolder_; }
+    const QString& programFolder() const { return programFolder_; }
 
     static constexpr int kClientWidth = 524;
     static constexpr int kClientHeight = 330;
 
 private:
-    void StartProgram(const QString& fileName);
-    void ReportStartFailure(const QString& path, const ProgramStarter::Result& result);
+    void startProgram(const QString& fileName);
+    void reportStartFailure(const QString& path, const ProgramStarter::Result& result);
 
     ProgramStarter& starter_;
     QString programFolder_;

@@ -4,7 +4,7 @@
 
 int main(int argc, char* argv[]) {
     DetachedProgramStarter starter;
-    return program_main::Run(argc, argv,
+    return program_main::run(argc, argv,
                              {.desktopFileName = "org.velmora.Portavo",
                               .faces = {fonts::Face::Kai, fonts::Face::Ming},
                               .appIcon = "launcher"},

@@ -17,13 +17,13 @@ namespace {
 
 using Outcome = ProgramStarter::Outcome;
 
-bool IsFolder(const QByteArray& path) {
+bool isFolder(const QByteArray& path) {
     struct stat info {};
     return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The first bytes of the file, or nothing when it cannot be read.
-QByteArray Head(const QByteArray& path, qsizetype size) {
+QByteArray fileHead(const QByteArray& path, qsizetype size) {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return {};
@@ -38,7 +38,7 @@ QByteArray Head(const QByteArray& path, qsizetype size) {
 // Why the system would not run the file at `path`, worked out from the file system after the
 // start failed: the start itself only reports an errno in English. For a script whose
 // interpreter is missing, `interpreterPath` is the interpreter it names.
-Outcome Diagnose(const QString& path, QString& interpreterPath) {
+Outcome diagnose(const QString& path, QString& interpreterPath) {
     const QByteArray file = QFile::encodeName(path);
     struct stat info {};
     if (::stat(file.constData(), &info) != 0) {
@@ -54,7 +54,7 @@ Outcome Diagnose(const QString& path, QString& interpreterPath) {
         if (::lstat(file.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
             return Outcome::BrokenLink;
         }
-        if (!IsFolder(QFile::encodeName(QFileInfo(path).path()))) {
+        if (!isFolder(QFile::encodeName(QFileInfo(path).path()))) {
             return Outcome::FolderMissing;
         }
         return Outcome::NotFound;
@@ -68,7 +68,7 @@ Outcome Diagnose(const QString& path, QString& interpreterPath) {
     if (::access(file.constData(), X_OK) != 0) {
         return Outcome::NotExecutable;
     }
-    const QByteArray head = Head(file, 256);
+    const QByteArray head = fileHead(file, 256);
     if (head.startsWith("#!")) {
         // "#!" then the interpreter's path up to the first blank or the end of the line.
         QByteArray interpreter = head.mid(2).trimmed();
@@ -88,7 +88,7 @@ Outcome Diagnose(const QString& path, QString& interpreterPath) {
 
 } // namespace
 
-ProgramStarter::Result DetachedProgramStarter::Start(const QString& path) {
+ProgramStarter::Result DetachedProgramStarter::start(const QString& path) {
     QProcess process;
     process.setProgram(path);
     process.setArguments({});
@@ -98,7 +98,7 @@ ProgramStarter::Result DetachedProgramStarter::Start(const QString& path) {
     // Looked at only after the start failed, so a file that changes in between is still
     // reported for what it is now.
     Result result;
-    result.outcome = Diagnose(path, result.interpreter);
+    result.outcome = diagnose(path, result.interpreter);
     result.reason = process.errorString();
     return result;
 }

@@ -44,12 +44,12 @@ public:
 
     // Starts the program file at the absolute `path` with no arguments and returns without
     // waiting for it. Every call starts a further, independent process.
-    virtual Result Start(const QString& path) = 0;
+    virtual Result start(const QString& path) = 0;
 };
 
 // Starts the program as a detached process: no shell, no command line to parse, and the
 // program keeps running when the launcher ends.
 class DetachedProgramStarter final : public ProgramStarter {
 public:
-    Result Start(const QString& path) override;
+    Result start(const QString& path) override;
 };

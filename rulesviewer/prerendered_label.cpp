@@ -7,8 +7,8 @@ namespace {
 
 // What QLabel's own paint does for plain text without a frame, margin or indent: the style's
 // item text, in the palette's text colour, over the filled background.
-QImage Draw(const QString& text, const QFont& font, const QColor& ink, const QColor& background,
-            QSize size, QRect textRect, int flags, qreal ratio) {
+QImage drawText(const QString& text, const QFont& font, const QColor& ink, const QColor& background,
+                QSize size, QRect textRect, int flags, qreal ratio) {
     QImage picture((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(ratio);
     picture.fill(background);
@@ -41,7 +41,7 @@ PrerenderedLabel::Look PrerenderedLabel::look(qreal ratio) const {
     return now;
 }
 
-void PrerenderedLabel::Prerender(qreal devicePixelRatio) {
+void PrerenderedLabel::prerender(qreal devicePixelRatio) {
     if (drawing_.valid())
         drawing_.wait();
     picture_ = QImage();
@@ -56,7 +56,7 @@ void PrerenderedLabel::Prerender(qreal devicePixelRatio) {
     QFont font = drawn_.font;
     font.setPixelSize(font.pixelSize()); // detaches the copy
     drawing_ =
-        std::async(std::launch::async, Draw, drawn_.text, font, drawn_.ink, drawn_.background,
+        std::async(std::launch::async, drawText, drawn_.text, font, drawn_.ink, drawn_.background,
                    drawn_.size, drawn_.textRect, drawn_.flags, drawn_.ratio);
 }
 

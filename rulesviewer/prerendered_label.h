@@ -16,13 +16,15 @@
 // file's pages it touched, go when it ends. Whenever the label no longer is as it was drawn
 // (text, font, colours, size, flags, density), it paints as any QLabel.
 class PrerenderedLabel : public QLabel {
+    Q_OBJECT
+
 public:
     using QLabel::QLabel;
     ~PrerenderedLabel() override;
 
     // Starts drawing the label as it is now, at `devicePixelRatio`. Call once its text, font,
     // palette, alignment and geometry are set.
-    void Prerender(qreal devicePixelRatio);
+    void prerender(qreal devicePixelRatio);
 
     // Whether the last paint copied the picture drawn ahead.
     bool paintedFromPicture() const { return paintedFromPicture_; }

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-QString RulesText() {
+QString rulesText() {
     // Lines 8 and 15 hold one ideographic space: they look empty but are not.
     static const QStringList lines = {
         QStringLiteral("Torvella v1.0"),

@@ -1,10 +1,13 @@
 #include "rulesviewer/rules_window.h"
 
+#include "common/announcer.h"
 #include "common/fonts.h"
 #include "common/palettes.h"
 #include "rulesviewer/prerendered_label.h"
+#include "rulesviewer/rules_accessible.h"
 #include "rulesviewer/rules_text.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +19,7 @@ const QColor kTextBackground(192, 255, 255);
 } // namespace
 
 RulesWindow::RulesWindow(QWidget* parent) : QWidget(parent) {
+    rules_accessible::install();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lorvex"));
     resize(kClientWidth, kClientHeight);
@@ -25,18 +29,18 @@ RulesWindow::RulesWindow(QWidget* parent) : QWidget(parent) {
     rulesLabel_->setObjectName(QStringLiteral("Label1"));
     rulesLabel_->setGeometry(0, 0, 673, 521);
     rulesLabel_->setTextFormat(Qt::PlainText);
-    rulesLabel_->setText(RulesText());
+    rulesLabel_->setText(rulesText());
     rulesLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     rulesLabel_->setWordWrap(true);
     // The controls have fixed pixel geometry, so the text is sized in the same logical pixels:
     // a different font DPI then cannot push it out of the window.
     rulesLabel_->setFont(fonts::atPixels(fonts::kai(15.75)));
-    palettes::Paint(rulesLabel_, {{QPalette::Window, kTextBackground}});
+    palettes::paint(rulesLabel_, {{QPalette::Window, kTextBackground}});
     rulesLabel_->setAutoFillBackground(true);
     // Its first paint would lay out and render the whole text in the Kai face: the text is drawn
     // on a thread of its own while the window is built and mapped.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    rulesLabel->Prerender(screen ? screen->devicePixelRatio() : 1.0);
+    rulesLabel->prerender(screen ? screen->devicePixelRatio() : 1.0);
 
     // Made after the label, so it lies over the text's lower right corner.
     quitButton_ = new QPushButton(QStringLiteral("結束離開"), this);
@@ -49,4 +53,17 @@ RulesWindow::RulesWindow(QWidget* parent) : QWidget(parent) {
     quitButton_->fontMetrics().horizontalAdvance(quitButton_->text());
     quitButton_->setFocus();
     connect(quitButton_, &QPushButton::clicked, this, &QWidget::close);
+    announcer_ = new Announcer(this);
+}
+
+bool RulesWindow::event(QEvent* event) {
+    // Once the window is active a screen reader has read its title and the focused button; the
+    // rules follow, one paragraph an utterance (a key press stops the reading, as it always does).
+    if (event->type() == QEvent::WindowActivate && !rulesSaid_) {
+        rulesSaid_ = true;
+        for (const QString& paragraph : rules_accessible::paragraphs(rulesLabel_->text())) {
+            announcer_->say(paragraph);
+        }
+    }
+    return QWidget::event(event);
 }

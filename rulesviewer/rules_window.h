@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Announcer;
 class QLabel;
 class QPushButton;
 
@@ -15,7 +16,13 @@ public:
     static constexpr int kClientWidth = 672;
     static constexpr int kClientHeight = 522;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     QLabel* rulesLabel_ = nullptr;      // Label1
     QPushButton* quitButton_ = nullptr; // Command1
+    // Reads the rules aloud, paragraph by paragraph, when the window first has the keyboard.
+    Announcer* announcer_ = nullptr;
+    bool rulesSaid_ = false;
 };

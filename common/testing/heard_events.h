@@ -26,13 +26,13 @@ inline char* toString(const HeardEvent& heard) {
 }
 
 // The events heard since the recording began or was last cleared, in order.
-inline QList<HeardEvent>& HeardEvents() {
+inline QList<HeardEvent>& heardEvents() {
     static QList<HeardEvent> heard;
     return heard;
 }
 
 // Switches accessibility on and records its events; false where the platform offers none.
-inline bool ListenAsScreenReader() {
+inline bool listenAsScreenReader() {
     QPlatformAccessibility* accessibility =
         QGuiApplicationPrivate::platformIntegration()->accessibility();
     if (!accessibility) {
@@ -41,7 +41,7 @@ inline bool ListenAsScreenReader() {
     accessibility->setActive(true);
     QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
         QAccessibleInterface* iface = event->accessibleInterface();
-        HeardEvents().append({event->type(),
+        heardEvents().append({event->type(),
                               event->object() ? event->object()->objectName() : QString(),
                               iface ? iface->text(QAccessible::Name) : QString()});
     });

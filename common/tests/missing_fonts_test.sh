@@ -41,7 +41,11 @@ while read -r program hidden expected; do
     notices=$(grep -c "^$program: 缺少字型" "$err" || true)
     english=$(grep -c "^Missing font" "$err" || true)
     named=$(grep -o "fonts-arphic-u[a-z]*" "$err" | sort -u | paste -sd ' ' || true)
-    if ! grep -q "show requested" "$err"; then
+    if e2e_sanitizer_report "$err"; then
+        echo "FAIL $program ($hidden hidden): a sanitizer reported"
+        cat "$err"
+        failures=$((failures + 1))
+    elif ! grep -q "show requested" "$err"; then
         echo "FAIL $program ($hidden hidden): did not start"
         cat "$err"
         failures=$((failures + 1))

@@ -21,7 +21,7 @@ done
 # Each setting: a name, then the environment of the start. Nothing of the caller's session
 # comes along but the sanitizers' options of the test run itself.
 keep=()
-for option in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+for option in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS; do
     if [[ -n ${!option:-} ]]; then
         keep+=("$option=${!option}")
     fi
@@ -55,19 +55,32 @@ for setting in "${settings[@]}"; do
     done
 done
 
-# The offscreen platform needs no display: the programs start and keep running until ended.
+# The offscreen platform needs no display: the programs start, paint their window (the start-up
+# trace says when its first expose has been handled) and keep running until ended.
 for program in "${programs[@]}"; do
+    : >"$work/$program.err"
     env -i PATH="$PATH" HOME="$work" "${keep[@]}" VELMORA_E2E_TAG="$e2e_tag" \
-        QT_QPA_PLATFORM=offscreen "$bin_dir/$program" >/dev/null 2>"$work/$program.err" &
+        QT_QPA_PLATFORM=offscreen VELMORA_STARTUP_TRACE=1 "$bin_dir/$program" \
+        >/dev/null 2>"$work/$program.err" &
     pids+=($!)
 done
-sleep 2
+painted_or_ended() { grep -q "expose handled" "$1" || ! e2e_alive "$2"; }
 for i in "${!programs[@]}"; do
-    if kill -0 "${pids[$i]}" 2>/dev/null; then
-        echo "ok   ${programs[$i]}, offscreen: running"
+    err="$work/${programs[$i]}.err"
+    e2e_poll "$e2e_timeout" painted_or_ended "$err" "${pids[$i]}"
+    if ! e2e_alive "${pids[$i]}"; then
+        e2e_how_ended "${pids[$i]}"
+        fail "${programs[$i]}, offscreen: $e2e_how ($(grep -v '^startup ' "$err"))"
+    elif ! grep -q "expose handled" "$err"; then
+        fail "${programs[$i]}, offscreen: no window painted within ${e2e_timeout}s"
     else
-        wait "${pids[$i]}"
-        fail "${programs[$i]}, offscreen: ended with status $? ($(cat "$work/${programs[$i]}.err"))"
+        echo "ok   ${programs[$i]}, offscreen: painted, running"
+    fi
+done
+e2e_end_processes "${pids[@]}"
+for program in "${programs[@]}"; do
+    if e2e_sanitizer_report "$work/$program.err"; then
+        fail "$program, offscreen: a sanitizer reported: $(grep -v '^startup ' "$work/$program.err" | head -40)"
     fi
 done
 

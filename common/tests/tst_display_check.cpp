@@ -87,8 +87,8 @@ TEST_P(DisplayCheck, FollowsQtsChoiceOfPlatform) {
     argv.push_back(nullptr);
     const int argc = int(words.size());
 
-    EXPECT_EQ(display::PlatformPlugins(system, argc, argv.data()), c.plugins);
-    const std::optional<std::string> message = display::NoDisplayMessage(system, argc, argv.data());
+    EXPECT_EQ(display::platformPlugins(system, argc, argv.data()), c.plugins);
+    const std::optional<std::string> message = display::noDisplayMessage(system, argc, argv.data());
     ASSERT_EQ(!message, c.goesOn) << message.value_or("");
     if (message) {
         // One line, in Chinese and English, naming the program and what was tried.
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, DisplayCheck, testing::ValuesIn(kCases),
 // The real probes: a listening Unix socket counts as a compositor, a missing one does not; an X
 // display that nobody serves cannot be reached.
 TEST(RealSystem, ReachesWhatListens) {
-    const display::System system = display::RealSystem();
+    const display::System system = display::realSystem();
     char folder[] = "/tmp/display-check-XXXXXX";
     ASSERT_NE(::mkdtemp(folder), nullptr);
     const std::string path = std::string(folder) + "/wayland-test";

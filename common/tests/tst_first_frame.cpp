@@ -31,7 +31,7 @@ void TestFirstFrame::runsOnceAfterTheFirstPaint() {
     window.show();
     int runs = 0;
     int paintsBefore = -1;
-    first_frame::After(&window, [&] {
+    first_frame::after(&window, [&] {
         ++runs;
         paintsBefore = window.paints;
     });
@@ -47,7 +47,7 @@ void TestFirstFrame::runsOnceAfterTheFirstPaint() {
 void TestFirstFrame::runsForAWindowThatIsNeverExposed() {
     QWidget window;
     int runs = 0;
-    first_frame::After(&window, [&] { ++runs; });
+    first_frame::after(&window, [&] { ++runs; });
     QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 5000);
 }
 

@@ -7,26 +7,26 @@
 
 namespace {
 
-QImage Shot(QWidget& widget) {
+QImage shot(QWidget& widget) {
     return widget.grab().toImage();
 }
 
-QColor At(const QImage& image, int x, int y) {
+QColor at(const QImage& image, int x, int y) {
     return QColor(image.pixel(x, y));
 }
 
 // Every pixel of the face's border strip (just inside the frame, outside the focus rectangle)
 // has `face`.
-bool FaceIs(const QImage& image, const QColor& face) {
+bool faceIs(const QImage& image, const QColor& face) {
     const int w = image.width();
     const int h = image.height();
     for (int x = 2; x < w - 2; ++x) {
-        if (At(image, x, 2) != face || At(image, x, h - 3) != face) {
+        if (at(image, x, 2) != face || at(image, x, h - 3) != face) {
             return false;
         }
     }
     for (int y = 2; y < h - 2; ++y) {
-        if (At(image, 2, y) != face || At(image, w - 3, y) != face) {
+        if (at(image, 2, y) != face || at(image, w - 3, y) != face) {
             return false;
         }
     }
@@ -56,30 +56,30 @@ void TestFlatButton::faceFrameAndPress() {
     window.resize(100, 40);
     FlatButton button(QStringLiteral("確定"), &window);
     button.setGeometry(10, 8, 73, 25);
-    palettes::Paint(&button, {{QPalette::Button, face}});
+    palettes::paint(&button, {{QPalette::Button, face}});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    const QImage up = Shot(button);
-    QVERIFY(FaceIs(up, face));
+    const QImage up = shot(button);
+    QVERIFY(faceIs(up, face));
     // The caption sits on the face: the middle row holds the face and something else.
     bool caption = false;
     for (int x = 2; x < up.width() - 2; ++x) {
-        caption = caption || At(up, x, up.height() / 2) != face;
+        caption = caption || at(up, x, up.height() / 2) != face;
     }
     QVERIFY(caption);
     // Raised: light above and left, dark below and right.
-    QCOMPARE(At(up, 0, 0), QColor(255, 255, 255));
-    QCOMPARE(At(up, up.width() - 1, up.height() - 1), QColor(64, 64, 64));
-    QVERIFY(At(up, 1, 1).lightness() > face.lightness());
-    QVERIFY(At(up, up.width() - 2, up.height() - 2).lightness() < face.lightness());
+    QCOMPARE(at(up, 0, 0), QColor(255, 255, 255));
+    QCOMPARE(at(up, up.width() - 1, up.height() - 1), QColor(64, 64, 64));
+    QVERIFY(at(up, 1, 1).lightness() > face.lightness());
+    QVERIFY(at(up, up.width() - 2, up.height() - 2).lightness() < face.lightness());
 
     // Pressed: the frame sinks, the face keeps its colour.
     button.setDown(true);
-    const QImage down = Shot(button);
-    QVERIFY(FaceIs(down, face));
-    QCOMPARE(At(down, 0, 0), QColor(64, 64, 64));
-    QCOMPARE(At(down, down.width() - 1, down.height() - 1), QColor(255, 255, 255));
+    const QImage down = shot(button);
+    QVERIFY(faceIs(down, face));
+    QCOMPARE(at(down, 0, 0), QColor(64, 64, 64));
+    QCOMPARE(at(down, down.width() - 1, down.height() - 1), QColor(255, 255, 255));
     QVERIFY(down != up);
 }
 
@@ -89,25 +89,25 @@ void TestFlatButton::focusShows() {
     FlatButton button(QStringLiteral("確定"), &window);
     button.setGeometry(10, 8, 73, 25);
     const QColor face(218, 220, 186);
-    palettes::Paint(&button, {{QPalette::Button, face}});
+    palettes::paint(&button, {{QPalette::Button, face}});
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     button.clearFocus();
     QVERIFY(!button.hasFocus());
-    const QImage unfocused = Shot(button);
+    const QImage unfocused = shot(button);
     button.setFocus(Qt::TabFocusReason);
     QVERIFY(button.hasFocus());
-    const QImage focused = Shot(button);
+    const QImage focused = shot(button);
     // A dotted line three pixels inside the edge, none without the focus; the face around it
     // keeps its colour.
     int dots = 0;
     for (int x = 3; x < focused.width() - 3; ++x) {
-        dots += At(focused, x, 3) != face ? 1 : 0;
-        QCOMPARE(At(unfocused, x, 3), face);
+        dots += at(focused, x, 3) != face ? 1 : 0;
+        QCOMPARE(at(unfocused, x, 3), face);
     }
     QVERIFY(dots >= 10);
-    QVERIFY(FaceIs(focused, face));
+    QVERIFY(faceIs(focused, face));
 }
 
 QTEST_MAIN(TestFlatButton)

@@ -17,7 +17,7 @@ const QStringList kNoKai = {"DejaVu Sans", "AR PL UMing TW", "AR PL UKai CN"};
 const QStringList kNoMing = {"DejaVu Sans", "AR PL UKai TW"};
 const QStringList kNeither = {"DejaVu Sans", "Noto Serif CJK TC"};
 
-QStringList Packages(const QList<fonts::MissingFace>& missing) {
+QStringList packagesOf(const QList<fonts::MissingFace>& missing) {
     QStringList packages;
     for (const fonts::MissingFace& face : missing)
         packages.append(face.package);
@@ -64,17 +64,17 @@ void TestFonts::missingFacesNameTheirPackages() {
     QFETCH(QList<Face>, needed);
     QFETCH(QStringList, installed);
     QFETCH(QStringList, packages);
-    QCOMPARE(Packages(fonts::MissingFaces(needed, installed)), packages);
+    QCOMPARE(packagesOf(fonts::missingFaces(needed, installed)), packages);
 }
 
 void TestFonts::noticeNamesFacesAndPackagesInBothLanguages() {
-    const QString one = fonts::MissingFacesNotice(fonts::MissingFaces({Face::Ming}, kNoMing));
+    const QString one = fonts::missingFacesNotice(fonts::missingFaces({Face::Ming}, kNoMing));
     QCOMPARE(one,
              QStringLiteral("缺少字型 AR PL UMing TW。請安裝 Debian 套件 fonts-arphic-uming。\n"
                             "Missing font AR PL UMing TW. Install the Debian package "
                             "fonts-arphic-uming."));
     const QString two =
-        fonts::MissingFacesNotice(fonts::MissingFaces({Face::Kai, Face::Ming}, kNeither));
+        fonts::missingFacesNotice(fonts::missingFaces({Face::Kai, Face::Ming}, kNeither));
     QCOMPARE(two.section(QLatin1Char('\n'), 1),
              QStringLiteral("Missing fonts AR PL UKai TW, AR PL UMing TW. Install the Debian "
                             "packages fonts-arphic-ukai fonts-arphic-uming."));
@@ -85,7 +85,7 @@ void TestFonts::reportShowsOneBoxThatLeavesTheWindowUsable() {
     window.setWindowTitle(QStringLiteral("Lorvex"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QWidget* box = fonts::ReportMissingFaces({Face::Kai, Face::Ming}, &window, kNoKai);
+    QWidget* box = fonts::reportMissingFaces({Face::Kai, Face::Ming}, &window, kNoKai);
     QVERIFY(box);
     QCOMPARE(box->objectName(), QStringLiteral("MissingFonts"));
     QVERIFY(box->isVisible());
@@ -99,13 +99,13 @@ void TestFonts::reportShowsOneBoxThatLeavesTheWindowUsable() {
 
 void TestFonts::reportIsSilentWhenNothingIsMissing() {
     QWidget window;
-    QCOMPARE(fonts::ReportMissingFaces({Face::Kai, Face::Ming}, &window, kBoth), nullptr);
+    QCOMPARE(fonts::reportMissingFaces({Face::Kai, Face::Ming}, &window, kBoth), nullptr);
     QVERIFY(!window.findChild<QMessageBox*>());
 }
 
 void TestFonts::interfaceFontDrawsAMessageBoxInTheMingFace() {
     const QFont before = QApplication::font();
-    fonts::UseInterfaceFont();
+    fonts::useInterfaceFont();
     // A message box that names no face of its own, as Qt's own dialogs do.
     QMessageBox box(QMessageBox::Information, QStringLiteral("輔助說明"),
                     QStringLiteral("開新棋局"));
@@ -117,11 +117,11 @@ void TestFonts::interfaceFontDrawsAMessageBoxInTheMingFace() {
     const int pixelSize = QFontInfo(label->font()).pixelSize();
     QApplication::setFont(before);
     const double ming =
-        glyph_match::Mismatch(area, QStringLiteral("開新棋局"),
-                              glyph_match::Face(QStringLiteral("AR PL UMing TW"), pixelSize));
+        glyph_match::mismatch(area, QStringLiteral("開新棋局"),
+                              glyph_match::pixelFont(QStringLiteral("AR PL UMing TW"), pixelSize));
     const double kai =
-        glyph_match::Mismatch(area, QStringLiteral("開新棋局"),
-                              glyph_match::Face(QStringLiteral("AR PL UKai CN"), pixelSize));
+        glyph_match::mismatch(area, QStringLiteral("開新棋局"),
+                              glyph_match::pixelFont(QStringLiteral("AR PL UKai CN"), pixelSize));
     QVERIFY2(kai > 0.1, qPrintable(QStringLiteral("Kai mismatch %1").arg(kai)));
     QVERIFY2(ming < 0.02, qPrintable(QStringLiteral("Ming mismatch %1").arg(ming)));
 }

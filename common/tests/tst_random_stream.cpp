@@ -10,11 +10,11 @@ TEST(RandomStream, SameSeedSameStreamAndAlwaysBelowOne) {
     RandomStream a(42), b(42), c(43);
     bool differs = false;
     for (int i = 0; i < 100000; ++i) {
-        const double x = a.Next();
-        ASSERT_EQ(x, b.Next());
+        const double x = a.next();
+        ASSERT_EQ(x, b.next());
         ASSERT_GE(x, 0.0);
         ASSERT_LT(x, 1.0);
-        differs |= x != c.Next();
+        differs |= x != c.next();
     }
     EXPECT_TRUE(differs);
 }
@@ -24,7 +24,7 @@ TEST(RandomStream, PickCoversOneToNEvenly) {
     int counts[33] = {};
     const int draws = 32 * 2000;
     for (int i = 0; i < draws; ++i) {
-        const int k = r.Pick(32);
+        const int k = r.pick(32);
         ASSERT_GE(k, 1);
         ASSERT_LE(k, 32);
         ++counts[k];
@@ -37,12 +37,12 @@ TEST(RandomStream, PickCoversOneToNEvenly) {
 
 TEST(RandomStream, TwoStreamsSeededInTheSameInstantDiffer) {
     // Two windows opened in the same instant must not play the same game.
-    RandomStream a = RandomStream::FromEntropy();
-    RandomStream b = RandomStream::FromEntropy();
-    EXPECT_NE(a.Next(), b.Next());
+    RandomStream a = RandomStream::fromEntropy();
+    RandomStream b = RandomStream::fromEntropy();
+    EXPECT_NE(a.next(), b.next());
     int same = 0;
     for (int i = 0; i < 64; ++i) {
-        same += a.Next() == b.Next() ? 1 : 0;
+        same += a.next() == b.next() ? 1 : 0;
     }
     EXPECT_LT(same, 64);
 }

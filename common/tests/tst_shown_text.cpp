@@ -15,7 +15,7 @@ constexpr char16_t kPdi = u'\u2069';
 
 // Where each character of `line` lies on screen, left to right, as QTextLayout lays out one
 // left-to-right paragraph: the visual x of the leading edge of logical position p.
-QList<qreal> LeadingEdges(const QString& line) {
+QList<qreal> leadingEdges(const QString& line) {
     QTextLayout layout(line);
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
@@ -32,10 +32,10 @@ QList<qreal> LeadingEdges(const QString& line) {
 }
 
 // "：丟出炮" after `shownName` reads left to right, to the right of everything before it.
-bool MoveKeepsItsOrder(const QString& shownName) {
+bool moveKeepsItsOrder(const QString& shownName) {
     const QString move = QStringLiteral("：丟出炮");
     const QString line = shownName + move;
-    const QList<qreal> xs = LeadingEdges(line);
+    const QList<qreal> xs = leadingEdges(line);
     const qsizetype start = shownName.size();
     for (qsizetype p = start; p + 1 < line.size(); ++p) {
         if (!(xs[p] < xs[p + 1])) {
@@ -62,6 +62,8 @@ private slots:
     void isolatedKeepsTheLineInOrder();
     void isolatedBalancesTheNamesOwnMarks_data();
     void isolatedBalancesTheNamesOwnMarks();
+    void spokenLeavesOutTheIsolates_data();
+    void spokenLeavesOutTheIsolates();
 };
 
 void TestShownText::startAndBounded_data() {
@@ -85,11 +87,11 @@ void TestShownText::startAndBounded() {
     QFETCH(int, maxChars);
     QFETCH(QString, start);
     const std::string utf8 = text.toStdString();
-    QCOMPARE(shown_text::Start(utf8, maxChars), start);
-    QCOMPARE(shown_text::Start(text, maxChars), start);
+    QCOMPARE(shown_text::start(utf8, maxChars), start);
+    QCOMPARE(shown_text::start(text, maxChars), start);
     const QString bounded = start.size() < text.size() ? start + u'\u2026' : start;
-    QCOMPARE(shown_text::Bounded(utf8, maxChars), bounded);
-    QCOMPARE(shown_text::Bounded(text, maxChars), bounded);
+    QCOMPARE(shown_text::bounded(utf8, maxChars), bounded);
+    QCOMPARE(shown_text::bounded(text, maxChars), bounded);
 }
 
 void TestShownText::isolatedKeepsTheLineInOrder_data() {
@@ -114,15 +116,15 @@ void TestShownText::isolatedKeepsTheLineInOrder() {
     QFETCH(QString, name);
     QFETCH(bool, bareReorders);
     const QString move = QStringLiteral("：丟出炮");
-    const QString isolated = shown_text::Isolated(name);
+    const QString isolated = shown_text::isolated(name);
     // The logical string: the name inside one isolate, the move after it unchanged.
     QVERIFY(isolated.startsWith(kFsi));
     QVERIFY(isolated.endsWith(kPdi));
     QVERIFY((isolated + move).endsWith(kPdi + move));
     // On screen the move reads left to right at the end of the line; the bare name shows that
     // the layout would reorder it otherwise.
-    QVERIFY(MoveKeepsItsOrder(isolated));
-    QCOMPARE(!MoveKeepsItsOrder(name), bareReorders);
+    QVERIFY(moveKeepsItsOrder(isolated));
+    QCOMPARE(!moveKeepsItsOrder(name), bareReorders);
 }
 
 void TestShownText::isolatedBalancesTheNamesOwnMarks_data() {
@@ -147,7 +149,28 @@ void TestShownText::isolatedBalancesTheNamesOwnMarks_data() {
 void TestShownText::isolatedBalancesTheNamesOwnMarks() {
     QFETCH(QString, name);
     QFETCH(QString, isolated);
-    QCOMPARE(shown_text::Isolated(name), isolated);
+    QCOMPARE(shown_text::isolated(name), isolated);
+}
+
+void TestShownText::spokenLeavesOutTheIsolates_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("plain") << "Mirabo：丟出紅炮"
+                           << "Mirabo：丟出紅炮";
+    QTest::newRow("an isolated name")
+        << QStringLiteral("\u2068Mirabo\u2069：自摸") << QStringLiteral("Mirabo：自摸");
+    QTest::newRow("every kind of isolate")
+        << QStringLiteral("\u2066a\u2067b\u2068c\u2069\u2069\u2069") << QStringLiteral("abc");
+    QTest::newRow("embeddings and marks stay")
+        << QStringLiteral("\u202Ba\u202C\u200F") << QStringLiteral("\u202Ba\u202C\u200F");
+    QTest::newRow("an isolated name of isolates only")
+        << shown_text::isolated(QStringLiteral("\u2069\u2066")) << QString();
+}
+
+void TestShownText::spokenLeavesOutTheIsolates() {
+    QFETCH(QString, text);
+    QFETCH(QString, spoken);
+    QCOMPARE(shown_text::spoken(text), spoken);
 }
 
 QTEST_MAIN(TestShownText)

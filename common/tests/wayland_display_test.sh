@@ -28,18 +28,24 @@ settings=(
 )
 # Up, or ended without a window.
 up_or_ended() { grep -q 'xdg_toplevel@[0-9]*\.set_title' "$1" || ! e2e_alive "$2"; }
-for setting in "${settings[@]}"; do
+for index in "${!settings[@]}"; do
+    setting=${settings[$index]}
     name=${setting%%|*}
     read -r -a vars <<<"${setting#*|}"
     for program in "${programs[@]}"; do
-        err="$work/$program.err"
+        # A log of this start alone, made before it: the child opens it for itself only after
+        # the fork, and the poll must not read what an earlier start left there.
+        err="$work/$program.$index.err"
+        : >"$err"
         env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
             WAYLAND_DISPLAY="$socket" VELMORA_E2E_TAG="$e2e_tag" WAYLAND_DEBUG=client "${vars[@]}" \
             "$bin_dir/$program" >/dev/null 2>"$err" &
         program_pid=$!
         e2e_poll "$e2e_timeout" up_or_ended "$err" "$program_pid"
         if ! grep -q 'xdg_toplevel@[0-9]*\.set_title' "$err"; then
-            fail "$program, $name: no window on Wayland: $(grep -v '^\[' "$err" | head -5)"
+            e2e_how_ended "$program_pid"
+            fail "$program, $name: no window on Wayland (the program: $e2e_how)"
+            e2e_show_log_on_failure "$program, $name" "$err" 15
         elif grep -qF "cannot reach a display" "$err"; then
             fail "$program, $name: said there was no display"
         else

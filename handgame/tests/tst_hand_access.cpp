@@ -1,5 +1,6 @@
 #include "handgame/hand_window.h"
 
+#include "common/announcer.h"
 #include "common/testing/find_child.h"
 #include "common/testing/heard_events.h"
 #include "handgame/move_picture.h"
@@ -21,9 +22,9 @@
 namespace {
 
 // The events of one kind, in order.
-QList<HeardEvent> HeardOf(QAccessible::Event type) {
+QList<HeardEvent> heardOf(QAccessible::Event type) {
     QList<HeardEvent> of;
-    for (const HeardEvent& h : HeardEvents()) {
+    for (const HeardEvent& h : heardEvents()) {
         if (h.type == type) {
             of.append(h);
         }
@@ -45,7 +46,7 @@ char* toString(const Node& node) {
         QStringLiteral("%1 role %2 \"%3\"").arg(node.path).arg(int(node.role)).arg(node.name));
 }
 
-void Collect(QAccessibleInterface* iface, const QString& path, QList<Node>& nodes) {
+void collect(QAccessibleInterface* iface, const QString& path, QList<Node>& nodes) {
     for (int i = 0; i < iface->childCount(); ++i) {
         QAccessibleInterface* child = iface->child(i);
         QVERIFY(child);
@@ -53,7 +54,7 @@ void Collect(QAccessibleInterface* iface, const QString& path, QList<Node>& node
         QCOMPARE(child->parent()->object(), iface->object());
         const QString childPath = path + u'/' + child->object()->objectName();
         nodes.append({childPath, child->role(), child->text(QAccessible::Name)});
-        Collect(child, childPath, nodes);
+        collect(child, childPath, nodes);
     }
 }
 
@@ -84,7 +85,7 @@ private slots:
 
 private:
     template <typename T> T* child(const char* name) const {
-        return ChildNamed<T>(window_.get(), name);
+        return childNamed<T>(window_.get(), name);
     }
     MovePicture* movePicture(Move move) const {
         static const std::array<const char*, 3> names{"Image1", "Image2", "Image3"};
@@ -101,7 +102,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     QList<Node> tree() const {
         QList<Node> nodes;
-        Collect(QAccessible::queryAccessibleInterface(window_->centralWidget()), QString(), nodes);
+        collect(QAccessible::queryAccessibleInterface(window_->centralWidget()), QString(), nodes);
         return nodes;
     }
 
@@ -111,7 +112,7 @@ private:
 
 void TestHandAccess::initTestCase() {
     // No screen reader here: switch Qt's accessibility on as one would, and listen to it.
-    QVERIFY(ListenAsScreenReader());
+    QVERIFY(listenAsScreenReader());
 }
 
 void TestHandAccess::init() {
@@ -121,7 +122,7 @@ void TestHandAccess::init() {
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     mouseEvents_ = 0;
     qApp->installEventFilter(this);
-    HeardEvents().clear();
+    heardEvents().clear();
 }
 
 void TestHandAccess::cleanup() {
@@ -197,13 +198,13 @@ void TestHandAccess::twentyHandsWithKeysOnly() {
         QVERIFY(!target->isPressed());
         QCOMPARE(target->pos(), rest);
 
-        const Move computer = DrawMove(twin);
-        const Outcome outcome = OutcomeOf(moves[hand], computer);
+        const Move computer = drawMove(twin);
+        const Outcome outcome = outcomeOf(moves[hand], computer);
         ++tally[static_cast<std::size_t>(outcome)];
         QCOMPARE(record(), (QStringList{QString::number(tally[0]), QString::number(tally[1]),
                                         QString::number(tally[2])}));
         QCOMPARE(child<QLabel>("Label6")->text(),
-                 QString::fromStdString(WindowTexts{}.Sentence(computer, outcome)));
+                 QString::fromStdString(WindowTexts{}.sentence(computer, outcome)));
         QCOMPARE(child<PictureBox>("Image5")->shownMove(), moves[hand]);
         QCOMPARE(child<PictureBox>("Image4")->shownMove(), computer);
     }
@@ -361,7 +362,7 @@ void TestHandAccess::hiddenFramesLeaveTheTree() {
     auto* toggle = window_->findChild<QAction*>(command);
 
     auto heardOn = [](QAccessible::Event type, const QString& object) {
-        for (const HeardEvent& h : HeardOf(type)) {
+        for (const HeardEvent& h : heardOf(type)) {
             if (h.object == object) {
                 return true;
             }
@@ -390,6 +391,8 @@ void TestHandAccess::movePicturesAreButtonsWithAPressAction() {
     QAccessibleActionInterface* actions = iface->actionInterface();
     QVERIFY(actions);
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // No shortcut is named: a screen reader would read it after the name on every press.
+    QVERIFY(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()).isEmpty());
 
     // The pressed look shows in the state too.
     rock->setFocus(Qt::TabFocusReason);
@@ -397,29 +400,29 @@ void TestHandAccess::movePicturesAreButtonsWithAPressAction() {
     QVERIFY(iface->state().pressed);
     QTest::keyRelease(window_->windowHandle(), Qt::Key_Space);
     QVERIFY(!iface->state().pressed);
-    const QList<HeardEvent> stateChanges = HeardOf(QAccessible::StateChanged);
+    const QList<HeardEvent> stateChanges = heardOf(QAccessible::StateChanged);
     QCOMPARE(stateChanges.size(), 2);
     QCOMPARE(stateChanges[0].object, QStringLiteral("Image2"));
     QCOMPARE(stateChanges[1].object, QStringLiteral("Image2"));
-    DrawMove(twin);
+    drawMove(twin);
 
     // The press action plays the move.
     actions->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(child<PictureBox>("Image5")->shownMove(), Move::Rock);
-    QCOMPARE(child<PictureBox>("Image4")->shownMove(), DrawMove(twin));
+    QCOMPARE(child<PictureBox>("Image4")->shownMove(), drawMove(twin));
     int hands = 0;
     for (const QString& tally : record()) {
         hands += tally.toInt();
     }
     QCOMPARE(hands, 2);
-    QCOMPARE(rock->pos(), TwipPoint(2280, 240));
+    QCOMPARE(rock->pos(), twipPoint(2280, 240));
 }
 
 void TestHandAccess::aHandIsAnnounced() {
     RandomStream twin(2024);
-    const Move computer = DrawMove(twin);
-    const Outcome outcome = OutcomeOf(Move::Paper, computer);
-    const QString sentence = QString::fromStdString(WindowTexts{}.Sentence(computer, outcome));
+    const Move computer = drawMove(twin);
+    const Outcome outcome = outcomeOf(Move::Paper, computer);
+    const QString sentence = QString::fromStdString(WindowTexts{}.sentence(computer, outcome));
     const std::array<const char*, 3> tallies{"勝：1", "負：1", "平手：1"};
     const std::array<const char*, 3> tallyLabels{"Label7", "Label8", "Label9"};
     const std::array<const char*, 3> words{"剪刀", "石頭", "布"};
@@ -436,41 +439,58 @@ void TestHandAccess::aHandIsAnnounced() {
         names.append({QAccessible::NameChanged, "Image4",
                       QStringLiteral("對手：") + QString::fromUtf8(words[int(computer)])});
     }
-    QCOMPARE(HeardOf(QAccessible::NameChanged), names);
+    QCOMPARE(heardOf(QAccessible::NameChanged), names);
 
     // The focused picture tells it too.
     QAccessibleInterface* paper = QAccessible::queryAccessibleInterface(movePicture(Move::Paper));
     QVERIFY(paper->text(QAccessible::Description).startsWith(sentence + QStringLiteral("。")));
     QVERIFY(paper->text(QAccessible::Description).contains(QString::fromUtf8(tallies[index])));
     bool described = false;
-    for (const HeardEvent& h : HeardOf(QAccessible::DescriptionChanged)) {
+    for (const HeardEvent& h : heardOf(QAccessible::DescriptionChanged)) {
         described = described || h.object == QLatin1String("Image3");
     }
     QVERIFY(described);
+
+    // And it is said aloud at once, with the whole record, where the focus stays on the picture.
+    QStringList record{"勝：0", "負：0", "平手：0"};
+    record[static_cast<qsizetype>(index)] = QString::fromUtf8(tallies[index]);
+    const QString said = sentence + QStringLiteral("。") + record.join(QStringLiteral("，"));
+    const QList<HeardEvent> shown = heardOf(QAccessible::ObjectShow);
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last(), (HeardEvent{QAccessible::ObjectShow, "Announcement", said}));
+    QVERIFY(movePicture(Move::Paper)->hasFocus());
 }
 
 void TestHandAccess::theSameSentenceTwiceIsAnnouncedTwice() {
     // Two sure wins of scissors: the same sentence, the same pictures; still two hands to hear.
     child<QAction>("nhjmhgj")->trigger();
-    HeardEvents().clear();
+    heardEvents().clear();
     child<QAction>("nhjmhgj")->trigger();
     const QString sentence = QStringLiteral("因為對方出的是布，所以你是贏對手一局");
-    QCOMPARE(HeardOf(QAccessible::NameChanged),
+    QCOMPARE(heardOf(QAccessible::NameChanged),
              (QList<HeardEvent>{{QAccessible::NameChanged, "Label6", sentence},
                                 {QAccessible::NameChanged, "Label7", QStringLiteral("勝：2")}}));
+    // Both hands are said, each with its record.
+    const QStringList said = window_->findChild<Announcer*>()->history();
+    QCOMPARE(said.mid(said.size() - 2),
+             (QStringList{sentence + QStringLiteral("。勝：1，負：0，平手：0"),
+                          sentence + QStringLiteral("。勝：2，負：0，平手：0")}));
 }
 
 void TestHandAccess::recordCommandsAnnounceTheRecord() {
     child<QAction>("ktyrer")->trigger();
-    QCOMPARE(HeardOf(QAccessible::NameChanged),
+    QCOMPARE(heardOf(QAccessible::NameChanged),
              (QList<HeardEvent>{{QAccessible::NameChanged, "Label7", QStringLiteral("勝：100")}}));
-    HeardEvents().clear();
+    heardEvents().clear();
     child<QAction>("fbddf")->trigger();
-    QCOMPARE(HeardOf(QAccessible::NameChanged),
+    QCOMPARE(heardOf(QAccessible::NameChanged),
              (QList<HeardEvent>{{QAccessible::NameChanged, "Label8", QStringLiteral("負：100")}}));
-    HeardEvents().clear();
+    // Said aloud too, where the keyboard left the menu.
+    QCOMPARE(window_->findChild<Announcer*>()->history().mid(0, 2),
+             (QStringList{"勝：100，負：0，平手：0", "勝：100，負：100，平手：0"}));
+    heardEvents().clear();
     child<QAction>("dbdbs")->trigger();
-    QCOMPARE(HeardOf(QAccessible::NameChanged),
+    QCOMPARE(heardOf(QAccessible::NameChanged),
              (QList<HeardEvent>{{QAccessible::NameChanged, "Label7", QStringLiteral("勝：0")},
                                 {QAccessible::NameChanged, "Label8", QStringLiteral("負：0")}}));
 }

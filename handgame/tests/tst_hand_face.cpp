@@ -43,13 +43,13 @@ void TestHandFace::textIsDrawnInTheMingFace() {
         area = label->grab(label->contentsRect()).toImage();
         pixelSize = QFontInfo(label->font()).pixelSize();
     }
-    const double ming = glyph_match::Mismatch(
-        area, text, glyph_match::Face(QStringLiteral("AR PL UMing TW"), pixelSize));
-    const double other = glyph_match::Mismatch(
+    const double ming = glyph_match::mismatch(
+        area, text, glyph_match::pixelFont(QStringLiteral("AR PL UMing TW"), pixelSize));
+    const double other = glyph_match::mismatch(
         area, text,
-        glyph_match::Face(text.at(0).unicode() < 0x80 ? QStringLiteral("DejaVu Sans")
-                                                      : QStringLiteral("AR PL UKai CN"),
-                          pixelSize));
+        glyph_match::pixelFont(text.at(0).unicode() < 0x80 ? QStringLiteral("DejaVu Sans")
+                                                           : QStringLiteral("AR PL UKai CN"),
+                               pixelSize));
     // The comparison tells the faces apart: the face of a fallback differs.
     QVERIFY2(other > 0.1, qPrintable(QStringLiteral("mismatch with another face %1").arg(other)));
     QVERIFY2(ming < 0.02, qPrintable(QStringLiteral("Ming mismatch %1").arg(ming)));

@@ -19,8 +19,8 @@ class OutcomeTable : public ::testing::TestWithParam<HandCase> {};
 
 TEST_P(OutcomeTable, DecidesTheHandAndNamesTheComputersMove) {
     const HandCase& c = GetParam();
-    EXPECT_EQ(OutcomeOf(c.player, c.computer), c.outcome);
-    EXPECT_EQ(WindowTexts{}.Sentence(c.computer, c.outcome), c.sentence);
+    EXPECT_EQ(outcomeOf(c.player, c.computer), c.outcome);
+    EXPECT_EQ(WindowTexts{}.sentence(c.computer, c.outcome), c.sentence);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BeatenBy, IsTheMoveThatLosesToIt) {
     for (Move m : {Move::Scissors, Move::Rock, Move::Paper}) {
-        EXPECT_EQ(OutcomeOf(m, BeatenBy(m)), Outcome::Win);
+        EXPECT_EQ(outcomeOf(m, beatenBy(m)), Outcome::Win);
     }
 }
 
@@ -60,7 +60,7 @@ class TallyArithmetic : public ::testing::TestWithParam<TallyCase> {};
 
 TEST_P(TallyArithmetic, WritesTheSumInShortestDecimalForm) {
     const TallyCase& c = GetParam();
-    EXPECT_EQ(AddToTallyText(c.before, c.amount), c.after);
+    EXPECT_EQ(addToTallyText(c.before, c.amount), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TallyArithmetic,
@@ -76,15 +76,15 @@ TEST(DrawMove, SameSeedSameMovesAndEveryDrawInRange) {
     RandomStream a(12345);
     RandomStream b(12345);
     for (int i = 0; i < 1000; ++i) {
-        const double r = a.Next();
+        const double r = a.next();
         EXPECT_GE(r, 0.0);
         EXPECT_LT(r, 1.0);
-        EXPECT_EQ(static_cast<int>(b.Next() * 3), static_cast<int>(r * 3));
+        EXPECT_EQ(static_cast<int>(b.next() * 3), static_cast<int>(r * 3));
     }
     RandomStream c(99);
     RandomStream d(99);
     for (int i = 0; i < 1000; ++i) {
-        EXPECT_EQ(DrawMove(c), DrawMove(d));
+        EXPECT_EQ(drawMove(c), drawMove(d));
     }
 }
 

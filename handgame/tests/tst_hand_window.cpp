@@ -25,7 +25,7 @@ constexpr std::uint64_t kSeed = 4711;
 const QColor kNavy(0, 0, 128);
 const QColor kGrey(128, 128, 128);
 
-QString Text(const std::string& utf8) {
+QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
@@ -71,7 +71,7 @@ private slots:
 
 private:
     template <typename T> T* child(const char* name) const {
-        return ChildNamed<T>(window_.get(), name);
+        return childNamed<T>(window_.get(), name);
     }
     QLabel* label(const char* name) const { return child<QLabel>(name); }
     QAction* action(const char* name) const { return child<QAction>(name); }
@@ -125,14 +125,14 @@ void TestHandWindow::cleanup() {
 }
 
 void TestHandWindow::playFor(Outcome outcome) {
-    const Move computer = DrawMove(*twin_);
+    const Move computer = drawMove(*twin_);
     Move player = computer;
     if (outcome == Outcome::Win) {
         player = static_cast<Move>((static_cast<int>(computer) + 1) % kMoveCount);
     } else if (outcome == Outcome::Loss) {
-        player = BeatenBy(computer);
+        player = beatenBy(computer);
     }
-    QCOMPARE(OutcomeOf(player, computer), outcome);
+    QCOMPARE(outcomeOf(player, computer), outcome);
     const std::array<const char*, 3> names{"gjkjghn", "oiervert", "kliuyuimu"};
     action(names[static_cast<int>(player)])->trigger();
     QCOMPARE(picture("Image4")->shownMove(), computer);
@@ -167,7 +167,7 @@ void TestHandWindow::layout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("place");
     auto row = [](const char* name, int l, int t, int w, int h) {
-        QTest::newRow(name) << QString::fromLatin1(name) << TwipRect(l, t, w, h);
+        QTest::newRow(name) << QString::fromLatin1(name) << twipRect(l, t, w, h);
     };
     row("Frame2", 240, 480, 2535, 2655);
     row("Frame3", 3000, 480, 5295, 2655);
@@ -282,11 +282,11 @@ void TestHandWindow::moveShortcuts() {
     for (int hand = 1; hand <= 12; ++hand) {
         const QStringList before = record();
         key(keys);
-        const Move computer = sureWin ? BeatenBy(player) : DrawMove(*twin_);
-        const Outcome outcome = OutcomeOf(player, computer);
+        const Move computer = sureWin ? beatenBy(player) : drawMove(*twin_);
+        const Outcome outcome = outcomeOf(player, computer);
         QCOMPARE(picture("Image5")->shownMove(), player);
         QCOMPARE(picture("Image4")->shownMove(), computer);
-        QCOMPARE(label("Label6")->text(), Text(WindowTexts{}.Sentence(computer, outcome)));
+        QCOMPARE(label("Label6")->text(), text(WindowTexts{}.sentence(computer, outcome)));
         QStringList expected = before;
         const int index = static_cast<int>(outcome);
         expected[index] = QString::number(before[index].toInt() + 1);
@@ -394,8 +394,8 @@ void TestHandWindow::tallyCountsPastSixteenBits() {
 void TestHandWindow::leftPressShowsThePressedLook() {
     auto* rock = child<MovePicture>("Image2");
     QWidget* moves = frame("Frame1");
-    const QPoint rest = TwipPoint(2280, 240);
-    const QPoint pressed = TwipPoint(2400, 360);
+    const QPoint rest = twipPoint(2280, 240);
+    const QPoint pressed = twipPoint(2400, 360);
     // At rest the grey rectangle shows along the picture's right and bottom edges.
     const QPoint shadowStrip = rest + QPoint(128 + 3, 64);
     QCOMPARE(moves->grab().toImage().pixelColor(shadowStrip), kGrey);
@@ -411,7 +411,7 @@ void TestHandWindow::leftPressShowsThePressedLook() {
     QCOMPARE(rock->pos(), rest);
     QCOMPARE(handsCounted(), 1);
     QCOMPARE(picture("Image5")->shownMove(), Move::Rock);
-    QCOMPARE(picture("Image4")->shownMove(), DrawMove(*twin_));
+    QCOMPARE(picture("Image4")->shownMove(), drawMove(*twin_));
     QCOMPARE(moves->grab().toImage().pixelColor(shadowStrip), kGrey);
 }
 
@@ -427,10 +427,10 @@ void TestHandWindow::otherButtonsDoNothingOnAPicture() {
     const QPoint framePlace = frame("Frame1")->pos();
     const QPoint where = at(paper, QPoint(30, 90));
     press(button, where);
-    QCOMPARE(paper->pos(), TwipPoint(4440, 240));
+    QCOMPARE(paper->pos(), twipPoint(4440, 240));
     moveTo(where + QPoint(20, 10));
     release(button, where + QPoint(20, 10));
-    QCOMPARE(paper->pos(), TwipPoint(4440, 240));
+    QCOMPARE(paper->pos(), twipPoint(4440, 240));
     QCOMPARE(handsCounted(), 0);
     QCOMPARE(picture("Image5")->shownMove(), Move::Rock);
     QCOMPARE(frame("Frame1")->pos(), framePlace);
@@ -440,9 +440,9 @@ void TestHandWindow::doubleClickPlaysTwoHands() {
     auto* scissors = child<MovePicture>("Image1");
     QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {}, at(scissors, QPoint(64, 64)));
     QCOMPARE(handsCounted(), 2);
-    QCOMPARE(scissors->pos(), TwipPoint(120, 240));
-    DrawMove(*twin_);
-    QCOMPARE(picture("Image4")->shownMove(), DrawMove(*twin_));
+    QCOMPARE(scissors->pos(), twipPoint(120, 240));
+    drawMove(*twin_);
+    QCOMPARE(picture("Image4")->shownMove(), drawMove(*twin_));
     QCOMPARE(picture("Image5")->shownMove(), Move::Scissors);
 }
 
@@ -471,7 +471,7 @@ void TestHandWindow::brokenPressPlaysNoHand() {
     QFETCH(PressBy, by);
     QFETCH(Break, cut);
     auto* rock = child<MovePicture>("Image2");
-    const QPoint rest = TwipPoint(2280, 240);
+    const QPoint rest = twipPoint(2280, 240);
     const QPoint where = at(rock, QPoint(60, 60));
     QWindow* handle = window_->windowHandle();
     const Qt::Key pressKey = by == PressBy::Space ? Qt::Key_Space : Qt::Key_Return;
@@ -481,7 +481,7 @@ void TestHandWindow::brokenPressPlaysNoHand() {
         rock->setFocus(Qt::TabFocusReason);
         QTest::keyPress(handle, pressKey);
     }
-    QCOMPARE(rock->pos(), TwipPoint(2400, 360));
+    QCOMPARE(rock->pos(), twipPoint(2400, 360));
 
     QWidget other;
     switch (cut) {
@@ -522,11 +522,11 @@ void TestHandWindow::brokenPressPlaysNoHand() {
 
     // The picture works as before: one press, one hand, back at rest.
     press(Qt::LeftButton, where);
-    QCOMPARE(rock->pos(), TwipPoint(2400, 360));
+    QCOMPARE(rock->pos(), twipPoint(2400, 360));
     release(Qt::LeftButton, where);
     QCOMPARE(rock->pos(), rest);
     QCOMPARE(handsCounted(), 1);
-    QCOMPARE(picture("Image4")->shownMove(), DrawMove(*twin_));
+    QCOMPARE(picture("Image4")->shownMove(), drawMove(*twin_));
 }
 
 void TestHandWindow::leftDragMovesAFrame_data() {
@@ -611,7 +611,7 @@ void TestHandWindow::dragBeyondTheEdgeStays() {
     release(Qt::LeftButton, QPoint(2, from.y() + 20));
     const QPoint outside = f->pos();
     QVERIFY(outside.x() < 0);
-    QCOMPARE(outside, TwipPoint(3000, 480) + QPoint(2 - from.x(), 20));
+    QCOMPARE(outside, twipPoint(3000, 480) + QPoint(2 - from.x(), 20));
 
     // Nothing puts it back: not the window's state, not hiding and showing.
     key(QKeySequence("Ctrl+F2"));
@@ -628,7 +628,7 @@ void TestHandWindow::stackingSurvivesDragging() {
     press(Qt::LeftButton, from);
     moveTo(from - QPoint(0, 200));
     release(Qt::LeftButton, from - QPoint(0, 200));
-    QCOMPARE(moves->pos(), TwipPoint(960, 3480) - QPoint(0, 200));
+    QCOMPARE(moves->pos(), twipPoint(960, 3480) - QPoint(0, 200));
 
     const QPoint overRecord = frame("Frame2")->geometry().center() + QPoint(60, 0);
     const QPoint overShowdown = frame("Frame3")->geometry().center();
@@ -675,19 +675,19 @@ void TestHandWindow::hiddenFrameKeepsPlaceAndRecord() {
     }
     // Hands and commands go on while the frame is hidden.
     key(QKeySequence("Shift+F2"));
-    DrawMove(*twin_);
+    drawMove(*twin_);
     key(QKeySequence("Shift+F5"));
     playFor(Outcome::Loss);
     action("trrtres")->trigger();
     QCOMPARE(handsCounted(), 103);
-    QCOMPARE(picture("Image5")->shownMove(), BeatenBy(picture("Image4")->shownMove()));
+    QCOMPARE(picture("Image5")->shownMove(), beatenBy(picture("Image4")->shownMove()));
 
     toggle->trigger();
     QVERIFY(f->isVisible());
     QCOMPARE(f->pos(), dragged);
     QCOMPARE(handsCounted(), 103);
     QCOMPARE(label("Label6")->text(),
-             Text(WindowTexts{}.Sentence(picture("Image4")->shownMove(), Outcome::Loss)));
+             text(WindowTexts{}.sentence(picture("Image4")->shownMove(), Outcome::Loss)));
 }
 
 void TestHandWindow::windowStates() {
@@ -726,7 +726,7 @@ void TestHandWindow::closeCommandClosesTheWindow() {
 
 void TestHandWindow::quickHandsGiveUniformComputerMoves() {
     // Seeded as the program seeds it; hands as fast as the menu takes them.
-    window_ = std::make_unique<HandWindow>(RandomStream::FromEntropy());
+    window_ = std::make_unique<HandWindow>(RandomStream::fromEntropy());
     constexpr int kHands = 30000;
     std::array<double, 3> counts{};
     std::array<double, 9> pairs{}; // hands 1 and 2, 3 and 4, ...: independent pairs

@@ -23,7 +23,7 @@ private slots:
 
 namespace {
 
-QImage Artwork(const QString& base, qreal ratio) {
+QImage loadArtwork(const QString& base, qreal ratio) {
     const QString file =
         ratio > 1 ? base + QStringLiteral("@2x.png") : base + QStringLiteral(".png");
     QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
@@ -31,7 +31,7 @@ QImage Artwork(const QString& base, qreal ratio) {
     return image;
 }
 
-QImage Device(PictureBox* box, QSize deviceSize) {
+QImage device(PictureBox* box, QSize deviceSize) {
     QImage image = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
     image.setDevicePixelRatio(1);
     return image.copy(QRect(QPoint(0, 0), deviceSize));
@@ -57,11 +57,11 @@ void TestWindowPictures::movePicturesShowTheArtworkOfTheDensity() {
     auto* picture = window.findChild<MovePicture*>(name);
     QVERIFY(picture);
     const qreal ratio = picture->devicePixelRatioF();
-    const QImage expected = Artwork(artwork, ratio);
+    const QImage expected = loadArtwork(artwork, ratio);
     QVERIFY(!expected.isNull());
     const QSize deviceSize = expected.size();
     QCOMPARE(deviceSize, QSize(128, 128) * (ratio > 1 ? 2 : 1));
-    QCOMPARE(Device(picture, deviceSize), expected);
+    QCOMPARE(device(picture, deviceSize), expected);
 }
 
 void TestWindowPictures::showdownStartsWithRockAgainstRock() {
@@ -70,8 +70,8 @@ void TestWindowPictures::showdownStartsWithRockAgainstRock() {
         auto* box = window.findChild<PictureBox*>(QString::fromLatin1(name));
         QVERIFY(box);
         const QImage expected =
-            Artwork(QStringLiteral(":/handgame/rock"), box->devicePixelRatioF());
-        QCOMPARE(Device(box, expected.size()), expected);
+            loadArtwork(QStringLiteral(":/handgame/rock"), box->devicePixelRatioF());
+        QCOMPARE(device(box, expected.size()), expected);
     }
 }
 

@@ -20,7 +20,7 @@ namespace {
 // Records what the window asks to start and answers with a chosen outcome.
 class RecordingStarter final : public ProgramStarter {
 public:
-    Result Start(const QString& path) override {
+    Result start(const QString& path) override {
         paths.append(path);
         return next;
     }
@@ -30,12 +30,12 @@ public:
 
 const QColor kBackground(192, 255, 192);
 
-QImage Grab(QWidget& widget) {
+QImage grab(QWidget& widget) {
     return widget.grab().toImage();
 }
 
 // The colour at a logical position of a grabbed image, whatever the device pixel ratio.
-QColor PixelAt(const QImage& image, QPoint logical) {
+QColor pixelAt(const QImage& image, QPoint logical) {
     const qreal ratio = image.devicePixelRatio();
     return image.pixelColor(qFloor(logical.x() * ratio), qFloor(logical.y() * ratio));
 }
@@ -67,8 +67,8 @@ private slots:
     void quitButtonEndsTheProgramAndStartsNothing();
 
 private:
-    template <typename T> T* Child(const char* name) { return ChildNamed<T>(window_.get(), name); }
-    void ShowActive() {
+    template <typename T> T* child(const char* name) { return childNamed<T>(window_.get(), name); }
+    void showActive() {
         window_->show();
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -88,7 +88,7 @@ void TestLauncherWindow::cleanup() {
 }
 
 void TestLauncherWindow::captionAndClientArea() {
-    ShowActive();
+    showActive();
     QCOMPARE(window_->objectName(), QStringLiteral("Form1"));
     QCOMPARE(window_->windowTitle(), QStringLiteral("遊戲小品-Velmora"));
     QCOMPARE(window_->size(), QSize(524, 330));
@@ -97,7 +97,7 @@ void TestLauncherWindow::captionAndClientArea() {
 }
 
 void TestLauncherWindow::backgroundShowsAroundAndInsideTheFrame() {
-    const QImage image = Grab(*window_);
+    const QImage image = grab(*window_);
     const QPoint points[] = {
         {4, 4},                     // window, top left
         {450, 140},                 // window, between the buttons
@@ -106,11 +106,11 @@ void TestLauncherWindow::backgroundShowsAroundAndInsideTheFrame() {
         {16 + 8 + 70, 8 + 40 + 22}, // inside Label1, right of its text
     };
     for (QPoint point : points) {
-        QCOMPARE(PixelAt(image, point), kBackground);
+        QCOMPARE(pixelAt(image, point), kBackground);
     }
     // The frame's etched edge, left and bottom, is drawn.
-    QVERIFY(PixelAt(image, {16, 150}) != kBackground);
-    QVERIFY(PixelAt(image, {200, 8 + 263}) != kBackground);
+    QVERIFY(pixelAt(image, {16, 150}) != kBackground);
+    QVERIFY(pixelAt(image, {200, 8 + 263}) != kBackground);
 }
 
 void TestLauncherWindow::figures_data() {
@@ -151,11 +151,11 @@ void TestLauncherWindow::figures() {
 
     const bool isWindow = name == QLatin1String("Form1");
     const bool isLabel = name.startsWith(QLatin1String("Label"));
-    QWidget* control = isWindow ? window_.get() : Child<QWidget>(name.toLatin1().constData());
+    QWidget* control = isWindow ? window_.get() : child<QWidget>(name.toLatin1().constData());
     QCOMPARE(control->objectName(), name);
     QCOMPARE(isWindow ? control->rect() : control->geometry(), geometry);
     if (isLabel) {
-        QCOMPARE(control->parentWidget(), Child<QWidget>("Frame1"));
+        QCOMPARE(control->parentWidget(), child<QWidget>("Frame1"));
     } else if (!isWindow) {
         QCOMPARE(control->parentWidget(), window_.get());
     }
@@ -166,7 +166,7 @@ void TestLauncherWindow::figures() {
     } else if (auto* button = qobject_cast<QPushButton*>(control)) {
         shown = button->text();
     } else if (auto* frame = qobject_cast<EtchedFrame*>(control)) {
-        shown = frame->Title();
+        shown = frame->title();
     } else {
         shown = qobject_cast<QLabel*>(control)->text();
     }
@@ -198,7 +198,7 @@ void TestLauncherWindow::figures() {
         } else {
             sample = geometry.topLeft() + QPoint(300, 230);
         }
-        QCOMPARE(PixelAt(Grab(*window_), sample), background);
+        QCOMPARE(pixelAt(grab(*window_), sample), background);
     }
 }
 
@@ -216,22 +216,22 @@ void TestLauncherWindow::textsFitTheirControls() {
         QVERIFY2(button->fontMetrics().height() <= button->height() - 4,
                  qPrintable(button->objectName()));
     }
-    auto* frame = Child<EtchedFrame>("Frame1");
-    QVERIFY(frame->fontMetrics().horizontalAdvance(frame->Title()) < frame->width());
+    auto* frame = child<EtchedFrame>("Frame1");
+    QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width());
 }
 
 void TestLauncherWindow::tabOrderRunsThroughTheButtons() {
-    ShowActive();
+    showActive();
     const char* order[] = {"Command1", "Command2", "Command3", "Command4", "Command1"};
-    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(order[0]));
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(order[0]));
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Child<QWidget>(order[i]));
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(order[i]));
     }
     // Shift+Tab walks the same way back.
     for (std::size_t i = std::size(order) - 1; i > 0; --i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), Child<QWidget>(order[i - 1]));
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(order[i - 1]));
     }
 }
 
@@ -249,9 +249,9 @@ void TestLauncherWindow::programButtonStartsFromOwnFolder_data() {
 void TestLauncherWindow::programButtonStartsFromOwnFolder() {
     QFETCH(QString, button);
     QFETCH(QString, file);
-    ShowActive();
+    showActive();
 
-    QTest::mouseClick(Child<QPushButton>(button.toLatin1().constData()), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(button.toLatin1().constData()), Qt::LeftButton);
 
     QCOMPARE(starter_.paths, QStringList{QCoreApplication::applicationDirPath() + "/" + file});
     QVERIFY(window_->isVisible());
@@ -259,9 +259,9 @@ void TestLauncherWindow::programButtonStartsFromOwnFolder() {
 }
 
 void TestLauncherWindow::everyClickStartsAnotherProcess() {
-    ShowActive();
-    auto* xiangqi = Child<QPushButton>("Command2");
-    auto* caiquan = Child<QPushButton>("Command1");
+    showActive();
+    auto* xiangqi = child<QPushButton>("Command2");
+    auto* caiquan = child<QPushButton>("Command1");
     QTest::mouseClick(xiangqi, Qt::LeftButton);
     QTest::mouseClick(xiangqi, Qt::LeftButton);
     QTest::mouseClick(caiquan, Qt::LeftButton);
@@ -283,12 +283,12 @@ void TestLauncherWindow::folderDoesNotFollowTheCurrentDirectory() {
     QTest::mouseClick(window.findChild<QPushButton*>("Command3"), Qt::LeftButton);
     QVERIFY(QDir::setCurrent(before));
 
-    QCOMPARE(window.ProgramFolder(), QCoreApplication::applicationDirPath());
+    QCOMPARE(window.programFolder(), QCoreApplication::applicationDirPath());
     QCOMPARE(starter_.paths, QStringList{QCoreApplication::applicationDirPath() + "/Lorvex"});
 }
 
 void TestLauncherWindow::enterClicksTheFocusedButton() {
-    ShowActive();
+    showActive();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // 象棋
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -323,10 +323,10 @@ void TestLauncherWindow::failedStartNamesTheFile() {
     QFETCH(QString, interpreter);
     QFETCH(QString, reason);
     QFETCH(QString, sentence);
-    ShowActive();
+    showActive();
     starter_.next = {outcome, reason, interpreter};
 
-    QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
 
     auto* box = window_->findChild<QMessageBox*>();
     QVERIFY(box);
@@ -340,7 +340,7 @@ void TestLauncherWindow::failedStartNamesTheFile() {
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     QTRY_VERIFY(!window_->findChild<QMessageBox*>());
     starter_.next = {};
-    QTest::mouseClick(Child<QPushButton>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
     QCOMPARE(starter_.paths.size(), 2);
     QVERIFY(!window_->findChild<QMessageBox*>());
 }
@@ -355,7 +355,7 @@ void TestLauncherWindow::failureMessageWorksFromTheKeyboard_data() {
 
 void TestLauncherWindow::failureMessageWorksFromTheKeyboard() {
     QFETCH(Qt::Key, key);
-    ShowActive();
+    showActive();
     starter_.next = {ProgramStarter::Outcome::NotFound, "execv: No such file or directory", {}};
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // 象棋
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -372,7 +372,7 @@ void TestLauncherWindow::failureMessageWorksFromTheKeyboard() {
     QTest::keyClick(QApplication::focusWidget(), key);
     QTRY_VERIFY(!window_->findChild<QMessageBox*>());
     // The keyboard is back on the button that was pressed, and it works again.
-    QTRY_COMPARE(QApplication::focusWidget(), Child<QWidget>("Command2"));
+    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>("Command2"));
     starter_.next = {};
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(starter_.paths.size(), 2);
@@ -380,11 +380,11 @@ void TestLauncherWindow::failureMessageWorksFromTheKeyboard() {
 }
 
 void TestLauncherWindow::quitButtonEndsTheProgramAndStartsNothing() {
-    ShowActive();
+    showActive();
     // The program's own event loop runs and must end by itself on the button.
     bool gaveUp = false;
     QTimer::singleShot(
-        0, this, [this] { QTest::mouseClick(Child<QPushButton>("Command4"), Qt::LeftButton); });
+        0, this, [this] { QTest::mouseClick(child<QPushButton>("Command4"), Qt::LeftButton); });
     QTimer::singleShot(5000, this, [&gaveUp] {
         gaveUp = true;
         QCoreApplication::exit(1);

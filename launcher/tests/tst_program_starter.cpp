@@ -14,7 +14,7 @@ namespace {
 
 // A program that writes its argument count, its arguments and its parent's process id to
 // `report`, then appends a line to `runs`.
-QByteArray ReportingScript(const QString& report, const QString& runs) {
+QByteArray reportingScript(const QString& report, const QString& runs) {
     return QStringLiteral("#!/bin/sh\n"
                           "printf '%s\\n' \"$#\" \"$*\" \"$PPID\" > '%1.tmp'\n"
                           "mv '%1.tmp' '%1'\n"
@@ -23,7 +23,7 @@ QByteArray ReportingScript(const QString& report, const QString& runs) {
         .toUtf8();
 }
 
-bool WriteFile(const QString& path, const QByteArray& content, QFile::Permissions permissions) {
+bool writeFile(const QString& path, const QByteArray& content, QFile::Permissions permissions) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
            file.setPermissions(permissions);
@@ -32,7 +32,7 @@ bool WriteFile(const QString& path, const QByteArray& content, QFile::Permission
 const QFile::Permissions kExecutable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 const QFile::Permissions kPlain = QFile::ReadOwner | QFile::WriteOwner;
 
-int LineCount(const QString& path) {
+int lineCount(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
 }
@@ -55,10 +55,10 @@ void TestProgramStarter::startsTheFileWithoutArgumentsAndWithoutWaiting() {
     // A name with spaces and shell characters is a file name, never a command line.
     const QString program = dir.filePath("猜拳 ;echo x");
     const QString report = dir.filePath("report");
-    QVERIFY(WriteFile(program, ReportingScript(report, dir.filePath("runs")), kExecutable));
+    QVERIFY(writeFile(program, reportingScript(report, dir.filePath("runs")), kExecutable));
 
     DetachedProgramStarter starter;
-    const ProgramStarter::Result result = starter.Start(program);
+    const ProgramStarter::Result result = starter.start(program);
     QCOMPARE(result.outcome, ProgramStarter::Outcome::Started);
 
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report), 10000);
@@ -76,13 +76,13 @@ void TestProgramStarter::everyStartIsAnotherProcess() {
     QVERIFY(dir.isValid());
     const QString program = dir.filePath("Lorvex");
     const QString runs = dir.filePath("runs");
-    QVERIFY(WriteFile(program, ReportingScript(dir.filePath("report"), runs), kExecutable));
+    QVERIFY(writeFile(program, reportingScript(dir.filePath("report"), runs), kExecutable));
 
     DetachedProgramStarter starter;
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(starter.Start(program).outcome, ProgramStarter::Outcome::Started);
+        QCOMPARE(starter.start(program).outcome, ProgramStarter::Outcome::Started);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(LineCount(runs), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(lineCount(runs), 3, 10000);
 }
 
 namespace {
@@ -100,14 +100,14 @@ struct FailureCase {
     bool needsPermissions = false;
 };
 
-QString Link(const QDir& dir, const QString& name, const QString& target) {
+QString link(const QDir& dir, const QString& name, const QString& target) {
     QFile::link(target, dir.filePath(name));
     return dir.filePath(name);
 }
 
-QString File(const QDir& dir, const QString& name, const QByteArray& content,
+QString file(const QDir& dir, const QString& name, const QByteArray& content,
              QFile::Permissions permissions) {
-    WriteFile(dir.filePath(name), content, permissions);
+    writeFile(dir.filePath(name), content, permissions);
     return dir.filePath(name);
 }
 
@@ -123,20 +123,20 @@ const FailureCase kFailures[] = {
          [](const QDir& dir) {
              dir.mkdir("locked");
              const QString path =
-                 File(QDir(dir.filePath("locked")), "象棋", "#!/bin/sh\n", kExecutable);
+                 file(QDir(dir.filePath("locked")), "象棋", "#!/bin/sh\n", kExecutable);
              QFile::setPermissions(dir.filePath("locked"), {});
              return path;
          },
      .outcome = Outcome::FolderNotOpen,
      .needsPermissions = true},
     {.name = "dangling link",
-     .make = [](const QDir& dir) { return Link(dir, "猜拳", dir.filePath("nowhere")); },
+     .make = [](const QDir& dir) { return link(dir, "猜拳", dir.filePath("nowhere")); },
      .outcome = Outcome::BrokenLink},
     {.name = "link loop",
      .make =
          [](const QDir& dir) {
-             Link(dir, "Lorvex", dir.filePath("象棋"));
-             return Link(dir, "象棋", dir.filePath("Lorvex"));
+             link(dir, "Lorvex", dir.filePath("象棋"));
+             return link(dir, "象棋", dir.filePath("Lorvex"));
          },
      .outcome = Outcome::LinkLoop},
     {.name = "folder",
@@ -154,22 +154,22 @@ const FailureCase kFailures[] = {
          },
      .outcome = Outcome::NotAFile},
     {.name = "not executable",
-     .make = [](const QDir& dir) { return File(dir, "象棋", "#!/bin/sh\n", kPlain); },
+     .make = [](const QDir& dir) { return file(dir, "象棋", "#!/bin/sh\n", kPlain); },
      .outcome = Outcome::NotExecutable},
     {.name = "not a program",
-     .make = [](const QDir& dir) { return File(dir, "猜拳", "plain text\n", kExecutable); },
+     .make = [](const QDir& dir) { return file(dir, "猜拳", "plain text\n", kExecutable); },
      .outcome = Outcome::NotAProgram},
     {.name = "missing interpreter",
      .make =
          [](const QDir& dir) {
-             return File(dir, "Lorvex", "#!/nonexistent/velmora-sh -e\necho\n", kExecutable);
+             return file(dir, "Lorvex", "#!/nonexistent/velmora-sh -e\necho\n", kExecutable);
          },
      .outcome = Outcome::MissingInterpreter,
      .interpreter = "/nonexistent/velmora-sh"},
     {.name = "broken program",
      .make =
          [](const QDir& dir) {
-             return File(dir, "象棋", QByteArray("\177ELF", 4) + QByteArray(60, '\x01'),
+             return file(dir, "象棋", QByteArray("\177ELF", 4) + QByteArray(60, '\x01'),
                          kExecutable);
          },
      .outcome = Outcome::Failed},
@@ -197,7 +197,7 @@ void TestProgramStarter::failures() {
     const QString path = failure.make(dir);
 
     DetachedProgramStarter starter;
-    const ProgramStarter::Result result = starter.Start(path);
+    const ProgramStarter::Result result = starter.start(path);
     // Undo the locked folder, or the temporary folder cannot be removed.
     QFile::setPermissions(dir.filePath("locked"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

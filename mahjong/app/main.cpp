@@ -2,16 +2,37 @@
 #include "common/program_main.h"
 #include "common/random_stream.h"
 #include "common/startup_trace.h"
+#include "mahjong/app/command_line.h"
 #include "mahjong/app/mainform.h"
+#include "mahjong/net/serve.h"
+
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
-    return program_main::Run(
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const CommandLine command = CommandLine::parse(arguments, serve::kDefaultPort);
+    switch (command.action) {
+    case CommandLine::Action::Play:
+        break;
+    case CommandLine::Action::Serve:
+        return serve::run(argc, argv, command.port);
+    case CommandLine::Action::Help:
+        std::fputs(CommandLine::helpText(serve::kDefaultPort).c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Wrong:
+        std::fprintf(stderr, "%s\n", command.error.c_str());
+        return 2;
+    }
+    return program_main::run(
         argc, argv, {.desktopFileName = "org.velmora.Xiangqi", .faces = {fonts::Face::Ming}},
         // The one random stream of the run, seeded once: every shuffle and every computer's
         // random discard draws from it.
-        [] { return std::make_unique<MainForm>(RandomStream::FromEntropy()); },
+        [] { return std::make_unique<MainForm>(RandomStream::fromEntropy()); },
         [](QWidget& form) {
             static_cast<MainForm&>(form).DealRound();
-            startup_trace::Mark("round dealt");
+            startup_trace::mark("round dealt");
         });
 }

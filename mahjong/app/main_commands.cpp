@@ -30,28 +30,28 @@ bool MainCommands::openOrRaise(QPointer<Dialog>& slot, Make make) {
     const bool wasOpen = open(slot) != nullptr;
     if (!wasOpen) {
         slot = make();
-        dialog_look::KeepAbove(slot, &mainWindow_);
+        dialog_look::keepAbove(slot, &mainWindow_);
     }
     host_.open(slot);
     return wasOpen;
 }
 
-void MainCommands::OpenSettings() {
+void MainCommands::openSettings() {
     openOrRaise(setForm_, [this] {
         auto* form = new SetForm(state_.players, host_);
         connect(form, &SetForm::namesChanged, this,
-                [this] { surface_.RepaintNames(state_.players); });
+                [this] { surface_.repaintNames(state_.players); });
         return form;
     });
 }
 
-void MainCommands::ShowLeaderboard() {
+void MainCommands::showLeaderboard() {
     if (openOrRaise(topForm_, [this] { return new TopForm(state_, host_, dealRound_); })) {
-        topForm_->Refresh();
+        topForm_->refresh();
     }
 }
 
-void MainCommands::AskQuit() {
+void MainCommands::askQuit() {
     state_.Quitting = true;
     openOrRaise(quitForm_, [this] {
         auto* form = new QuitForm(host_);
@@ -60,10 +60,10 @@ void MainCommands::AskQuit() {
     });
 }
 
-void MainCommands::OpenHelp() {
+void MainCommands::openHelp() {
     help_.open();
 }
 
-void MainCommands::OpenAbout() {
+void MainCommands::openAbout() {
     openOrRaise(aboutForm_, [this] { return new AboutForm(host_, mainWindow_.windowIcon()); });
 }

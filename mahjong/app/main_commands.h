@@ -41,16 +41,16 @@ public:
     ~MainCommands() override;
 
     // 遊戲設定.
-    void OpenSettings();
+    void openSettings();
     // 排行榜, and the end of a round: opens the leaderboard, or brings the open one up to date
     // (rows and button caption) and raises it.
-    void ShowLeaderboard();
+    void showLeaderboard();
     // 結束, and a request to close the main window: Quitting is set and the quit window opens.
-    void AskQuit();
+    void askQuit();
     // 輔助說明.
-    void OpenHelp();
+    void openHelp();
     // 關於Torvella.
-    void OpenAbout();
+    void openAbout();
 
     DialogHost& host() { return host_; }
     const DialogHost& host() const { return host_; }

@@ -8,11 +8,13 @@
 #include "mahjong/dialogs/dialog_look.h"
 #include "mahjong/dialogs/title_bar.h"
 #include "mahjong/table/layout.h"
+#include "mahjong/table/move_log_list.h"
 #include "mahjong/table/table_access.h"
 #include "mahjong/table/table_accessible.h"
 #include "mahjong/table/table_view.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -31,7 +33,7 @@ const QColor kLogColour{232, 233, 211};
 const QColor kButtonColour{224, 224, 224};
 constexpr qreal kControlPointSize = 9;
 
-qreal ScreenRatio() {
+qreal screenRatio() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 1.0;
 }
@@ -39,7 +41,7 @@ qreal ScreenRatio() {
 // The main window ignores input while a dialog is open, but the table must stay readable then
 // (the round's result lines are in the log exactly when the leaderboard is up): the log and
 // the buttons look as they do when enabled. Only the menu shows that it is disabled.
-QPalette SameWhenDisabled(QPalette palette) {
+QPalette sameWhenDisabled(QPalette palette) {
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
         const auto r = static_cast<QPalette::ColorRole>(role);
         palette.setBrush(QPalette::Disabled, r, palette.brush(QPalette::Active, r));
@@ -54,32 +56,32 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      state_(random), surface_(ScreenRatio()), flow_(state_, surface_, std::move(pacer)),
+      state_(random), surface_(screenRatio()), flow_(state_, surface_, std::move(pacer)),
       commands_(
           *this, state_, surface_, [this] { DealRound(); }, std::move(seams)) {
     // The first deal needs the artwork: it is decoded while the window is built and mapped.
-    surface_.LoadArtworkAhead();
+    surface_.loadArtworkAhead();
     setWindowTitle(QStringLiteral("Torvella v1.0"));
-    setWindowIcon(LoadAppIcon(QStringLiteral("mahjong")));
+    setWindowIcon(loadAppIcon(QStringLiteral("mahjong")));
     // Before the table view exists: Qt keeps the first interface it finds for a widget.
-    InstallTableAccessibility();
+    installTableAccessibility();
 
     auto* client = new QWidget(this);
     client->setFixedSize(kClientSize);
-    palettes::Paint(client, {{QPalette::Window, Qt::white}});
+    palettes::paint(client, {{QPalette::Window, Qt::white}});
     client->setAutoFillBackground(true);
     setCentralWidget(client);
 
     tableView_ = new TableView(surface_, client);
     tableView_->setObjectName(QStringLiteral("Pic1"));
-    tableView_->setPalette(SameWhenDisabled(tableView_->palette()));
+    tableView_->setPalette(sameWhenDisabled(tableView_->palette()));
     // The table view is one pixel larger than the client area each way, as the form lays it
     // out; its sunken border leaves the table's drawing area.
     tableView_->setGeometry(QRect(QPoint(0, 0), layout::kViewSize));
     Q_ASSERT(tableView_->contentsRect().size() == TableSurface::kSize);
     const QPoint inside(layout::kViewBorder, layout::kViewBorder);
 
-    moveLog_ = new QListWidget(tableView_);
+    moveLog_ = new MoveLogList(tableView_);
     moveLog_->setObjectName(QStringLiteral("List1"));
     moveLog_->setAccessibleName(QStringLiteral("出牌記錄"));
     moveLog_->setGeometry(layout::kLog.translated(inside));
@@ -87,7 +89,7 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
     // Every line is one line of one font: the log need not measure each new line to lay out.
     moveLog_->setUniformItemSizes(true);
     moveLog_->setPalette(
-        SameWhenDisabled(palettes::Over(moveLog_->palette(), {{QPalette::Base, kLogColour}})));
+        sameWhenDisabled(palettes::over(moveLog_->palette(), {{QPalette::Base, kLogColour}})));
     moveLog_->hide();
 
     const std::array<QString, 2> captions = {QStringLiteral("摸牌"), QStringLiteral("吃牌")};
@@ -98,12 +100,12 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
         button->setObjectName(QStringLiteral("Command1_%1").arg(i));
         button->setGeometry(places[k].translated(inside));
         button->setFont(fonts::ming(kControlPointSize));
-        button->setPalette(SameWhenDisabled(
-            palettes::Over(button->palette(), {{QPalette::Button, kButtonColour}})));
+        button->setPalette(sameWhenDisabled(
+            palettes::over(button->palette(), {{QPalette::Button, kButtonColour}})));
         button->setFocusPolicy(Qt::TabFocus);
         button->hide();
         const auto which = i == 0 ? RoundFlow::Button::Draw : RoundFlow::Button::Take;
-        connect(button, &QPushButton::clicked, this, [this, which] { flow_.PressButton(which); });
+        connect(button, &QPushButton::clicked, this, [this, which] { flow_.pressButton(which); });
         (i == 0 ? drawButton_ : takeButton_) = button;
     }
 
@@ -121,20 +123,20 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
 
     buildMenu();
 
-    connect(tableView_, &TableView::pressed, &flow_, &RoundFlow::TablePressed);
-    connect(tableView_, &TableView::released, &flow_, &RoundFlow::TableReleased);
+    connect(tableView_, &TableView::pressed, &flow_, &RoundFlow::tablePressed);
+    connect(tableView_, &TableView::released, &flow_, &RoundFlow::tableReleased);
     connect(&flow_, &RoundFlow::logCleared, this, [this] {
         moveLog_->clear();
         moveLog_->show();
     });
     connect(&flow_, &RoundFlow::lineLogged, this, &MainForm::addLogLine);
     connect(&flow_, &RoundFlow::buttonsChanged, this, &MainForm::showButtons);
-    connect(&flow_, &RoundFlow::leaderboardRequested, &commands_, &MainCommands::ShowLeaderboard);
+    connect(&flow_, &RoundFlow::leaderboardRequested, &commands_, &MainCommands::showLeaderboard);
 
-    TitleBar::Install(this);
+    TitleBar::install(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    dialog_look::CentreOnScreen(this);
+    dialog_look::centreOnScreen(this);
 }
 
 MainForm::~MainForm() = default;
@@ -150,6 +152,7 @@ void MainForm::buildMenu() {
     newGame_ = chessGame->addAction(QStringLiteral("開新棋局(&N)"));
     set_ = chessGame->addAction(QStringLiteral("遊戲設定(&S)"));
     gameTop_ = chessGame->addAction(QStringLiteral("排行榜(&T)"));
+    buildLevelMenu(chessGame);
     chessGame->addSeparator()->setObjectName(QStringLiteral("Line1"));
     quit_ = chessGame->addAction(QStringLiteral("結束(&X)"));
 
@@ -168,11 +171,35 @@ void MainForm::buildMenu() {
     about_->setObjectName(QStringLiteral("About"));
 
     connect(newGame_, &QAction::triggered, this, &MainForm::DealRound);
-    connect(set_, &QAction::triggered, &commands_, &MainCommands::OpenSettings);
-    connect(gameTop_, &QAction::triggered, &commands_, &MainCommands::ShowLeaderboard);
-    connect(quit_, &QAction::triggered, &commands_, &MainCommands::AskQuit);
-    connect(help1_, &QAction::triggered, &commands_, &MainCommands::OpenHelp);
-    connect(about_, &QAction::triggered, &commands_, &MainCommands::OpenAbout);
+    connect(set_, &QAction::triggered, &commands_, &MainCommands::openSettings);
+    connect(gameTop_, &QAction::triggered, &commands_, &MainCommands::showLeaderboard);
+    connect(quit_, &QAction::triggered, &commands_, &MainCommands::askQuit);
+    connect(help1_, &QAction::triggered, &commands_, &MainCommands::openHelp);
+    connect(about_, &QAction::triggered, &commands_, &MainCommands::openAbout);
+}
+
+void MainForm::buildLevelMenu(QMenu* chessGame) {
+    QMenu* levels = chessGame->addMenu(QStringLiteral("電腦強度(&C)"));
+    levels->setFont(fonts::interfaceFont());
+    levels->setObjectName(QStringLiteral("ComputerLevel"));
+    auto* group = new QActionGroup(levels);
+    group->setExclusive(true);
+    static constexpr std::array<const char*, 3> names = {"LevelNormal", "LevelAdvanced",
+                                                         "LevelExpert"};
+    for (std::size_t i = 0; i < kComputerLevels.size(); ++i) {
+        const ComputerLevel level = kComputerLevels[i];
+        const std::string_view text = levelName(level);
+        QAction* action =
+            levels->addAction(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        action->setObjectName(QString::fromLatin1(names[i]));
+        action->setCheckable(true);
+        action->setChecked(level == flow_.computerLevel());
+        group->addAction(action);
+        // The seats play at the new level from their next decision on, also in a round.
+        connect(action, &QAction::triggered, this,
+                [this, level] { flow_.setComputerLevel(level); });
+        levelActions_[i] = action;
+    }
 }
 
 void MainForm::DealRound() {
@@ -191,7 +218,7 @@ void MainForm::addLogLine(const QString& name, const QString& move) {
                      2 * margin - metrics.horizontalAdvance(tail);
     const QString shownName = metrics.elidedText(name, Qt::ElideRight, std::max(room, 0));
     const int previous = moveLog_->currentRow();
-    moveLog_->addItem(shown_text::Isolated(shownName) + tail);
+    moveLog_->addItem(shown_text::isolated(shownName) + tail);
     moveLog_->setCurrentRow(previous + 1);
 }
 
@@ -217,5 +244,5 @@ void MainForm::pressByKey(RoundFlow::Button which) {
 void MainForm::closeEvent(QCloseEvent* event) {
     // The main window is never closed directly: the quit window decides.
     event->ignore();
-    commands_.AskQuit();
+    commands_.askQuit();
 }

@@ -14,6 +14,7 @@
 
 class QAction;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class TableAccess;
 class TableView;
@@ -71,12 +72,18 @@ public:
     QAction* quitAction() const { return quit_; }       // "Quit"
     QAction* help1Action() const { return help1_; }     // "Help1"
     QAction* aboutAction() const { return about_; }     // "About"
+    // 電腦強度's items 普通, 進階, 高手: "LevelNormal", "LevelAdvanced", "LevelExpert", in the
+    // submenu "ComputerLevel".
+    QAction* levelAction(ComputerLevel level) const {
+        return levelActions_[static_cast<std::size_t>(level)];
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenu();
+    void buildLevelMenu(QMenu* chessGame);
     void addLogLine(const QString& name, const QString& move);
     void showButtons(bool draw, bool take);
     void pressByKey(RoundFlow::Button which);
@@ -98,4 +105,5 @@ private:
     QAction* quit_ = nullptr;
     QAction* help1_ = nullptr;
     QAction* about_ = nullptr;
+    std::array<QAction*, 3> levelActions_{};
 };

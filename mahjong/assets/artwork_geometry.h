@@ -34,7 +34,7 @@ inline constexpr int kBackColumn = 7;
 // The first row of the look with the edge below the face.
 inline constexpr int kEdgeBelowRow = 2;
 
-constexpr QPoint CellAt(int column, int row) {
+constexpr QPoint cellAt(int column, int row) {
     return {kPitch.width() * column, kPitch.height() * row};
 }
 } // namespace piece_sheet

@@ -20,7 +20,7 @@ namespace {
 enum class Dialog { Settings, Quit, About, Leaderboard, HelpMessage };
 
 // Kilobytes of anonymous memory the process holds, from /proc/self/status.
-double RssAnonKb() {
+double rssAnonKb() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -32,32 +32,32 @@ double RssAnonKb() {
 }
 
 // Opens the dialog through the menu's commands, paints it and leaves it by its button.
-void OpenPaintClose(MainCommands& commands, Dialog which) {
+void openPaintClose(MainCommands& commands, Dialog which) {
     QAbstractButton* leave = nullptr;
     QWidget* window = nullptr;
     switch (which) {
     case Dialog::Settings:
-        commands.OpenSettings();
+        commands.openSettings();
         window = commands.settings();
         leave = commands.settings()->cancelButton();
         break;
     case Dialog::Quit:
-        commands.AskQuit();
+        commands.askQuit();
         window = commands.quitWindow();
         leave = commands.quitWindow()->cancelButton();
         break;
     case Dialog::About:
-        commands.OpenAbout();
+        commands.openAbout();
         window = commands.about();
         leave = commands.about()->okButton();
         break;
     case Dialog::Leaderboard:
-        commands.ShowLeaderboard();
+        commands.showLeaderboard();
         window = commands.leaderboard();
         leave = commands.leaderboard()->closeButton();
         break;
     case Dialog::HelpMessage:
-        commands.OpenHelp();
+        commands.openHelp();
         window = commands.helpMessage();
         leave = commands.helpMessage() ? commands.helpMessage()->button(QMessageBox::Ok) : nullptr;
         break;
@@ -78,14 +78,14 @@ void BM_OpenDialog(benchmark::State& st) {
     t.form().DealRound();
     // The first openings load fonts and artwork and fill the caches once.
     for (int i = 0; i < 20; ++i)
-        OpenPaintClose(t.commands(), which);
-    const double before = RssAnonKb();
+        openPaintClose(t.commands(), which);
+    const double before = rssAnonKb();
     constexpr int kOpenings = 1000;
     for (auto _ : st) {
         for (int i = 0; i < kOpenings; ++i)
-            OpenPaintClose(t.commands(), which);
+            openPaintClose(t.commands(), which);
     }
-    const double after = RssAnonKb();
+    const double after = rssAnonKb();
     st.counters["RssAnon_kB"] = after;
     st.counters["grown_kB"] = after - before;
     st.counters["per_opening_B"] = (after - before) * 1024.0 / kOpenings;

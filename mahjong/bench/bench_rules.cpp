@@ -9,7 +9,7 @@
 namespace {
 
 void BM_IsWinningHandAllMultisets(benchmark::State& state) {
-    const auto hands = AllHandMultisets();
+    const auto hands = allHandMultisets();
     for (auto _ : state) {
         int winning = 0;
         for (const Hand& h : hands) {
@@ -26,7 +26,7 @@ void BM_RndChess(benchmark::State& state) {
     Chess wall;
     for (auto _ : state) {
         wall.RndChess(random);
-        benchmark::DoNotOptimize(wall.At(1));
+        benchmark::DoNotOptimize(wall.at(1));
     }
 }
 BENCHMARK(BM_RndChess);

@@ -16,7 +16,7 @@ void BM_OpeningDeal(benchmark::State& state) {
     for (auto _ : state) {
         // Everything a deal paints: the cleared table, the centre with its rounded corners, the
         // four names, the top seat's backs, the eight side strips and the human's four faces.
-        surface.PaintOpeningTable(players);
+        surface.paintOpeningTable(players);
         benchmark::DoNotOptimize(surface.image().constBits());
     }
 }

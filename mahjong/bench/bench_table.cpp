@@ -37,7 +37,7 @@ void BM_TurnCycle(benchmark::State& st) {
             t.state().NextRoundPending = false;
             t.form().DealRound();
         }
-        flow.PressButton(RoundFlow::Button::Draw);
+        flow.pressButton(RoundFlow::Button::Draw);
         t.pacer().runAll();
         const bool discard = t.state().HumanMayDiscard;
         st.ResumeTiming();
@@ -92,7 +92,7 @@ void BM_RoundShown(benchmark::State& st) {
         flush();
         while (!t.state().NextRoundPending) {
             if (flow.drawShown()) {
-                flow.PressButton(RoundFlow::Button::Draw);
+                flow.pressButton(RoundFlow::Button::Draw);
             } else if (t.state().HumanMayDiscard) {
                 t.discard();
             } else if (!t.pacer().runNext()) {
@@ -133,7 +133,7 @@ void BM_TurnCycleInWindow(benchmark::State& st) {
         if (!form.flow().drawShown()) {
             form.DealRound();
         }
-        form.flow().PressButton(RoundFlow::Button::Draw);
+        form.flow().pressButton(RoundFlow::Button::Draw);
         pacer->runAll();
         QCoreApplication::processEvents();
         const bool discard = form.state().HumanMayDiscard;

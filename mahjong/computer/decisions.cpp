@@ -14,7 +14,7 @@ bool WantsDiscard(const Hand& hand, PieceCode offer) {
             }
         }
     }
-    if (!IsPawn(n)) {
+    if (!isPawn(n)) {
         return false;
     }
     return std::find(hand.begin(), hand.begin() + 4, n) != hand.begin() + 4;
@@ -23,7 +23,7 @@ bool WantsDiscard(const Hand& hand, PieceCode offer) {
 namespace {
 
 // The work row with settled slots set to 0. 0 never equals a real code, and stays 0.
-Hand MarkSettled(const Hand& hand) {
+Hand markSettled(const Hand& hand) {
     Hand a = hand;
     SortHand(a);
     for (int i = 0; i < 3; ++i) {
@@ -55,8 +55,8 @@ Hand MarkSettled(const Hand& hand) {
 
 } // namespace
 
-std::array<bool, 5> SettledSlots(const Hand& hand) {
-    const Hand a = MarkSettled(hand);
+std::array<bool, 5> settledSlots(const Hand& hand) {
+    const Hand a = markSettled(hand);
     std::array<bool, 5> settled{};
     for (std::size_t i = 0; i < a.size(); ++i) {
         settled[i] = a[i] == 0;
@@ -65,14 +65,14 @@ std::array<bool, 5> SettledSlots(const Hand& hand) {
 }
 
 int ChooseDiscard(const Hand& hand, RandomStream& random) {
-    const Hand a = MarkSettled(hand);
+    const Hand a = markSettled(hand);
     const auto c = std::count(a.begin(), a.end(), PieceCode{0});
     if (c == 0 || c == 5) {
-        return random.Pick(5);
+        return random.pick(5);
     }
     // At least one slot is loose, so the retries end; each loose slot is equally likely.
     for (;;) {
-        const int r = random.Pick(5);
+        const int r = random.pick(5);
         if (a[static_cast<std::size_t>(r - 1)] != 0) {
             return r;
         }

@@ -14,7 +14,7 @@ bool WantsDiscard(const Hand& hand, PieceCode offer);
 
 // The slots (index 0 = slot 1) that belong to a group worth keeping: three equal, a pair, three
 // consecutive codes, two members of a run triple; marked in that order on a sorted copy.
-std::array<bool, 5> SettledSlots(const Hand& hand);
+std::array<bool, 5> settledSlots(const Hand& hand);
 
 // The slot (1 to 5) to discard from five pieces sorted ascending: a loose slot at random, or any
 // slot at random when none or all are settled. Draws from `random`; leaves the hand unchanged.

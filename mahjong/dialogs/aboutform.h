@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mahjong/dialogs/aboutform_layout.h"
 #include "mahjong/dialogs/dialog_host.h"
 
 #include <QDialog>
@@ -18,7 +19,7 @@ public:
     // `icon` is the program's own; none is shown when it is null.
     explicit AboutForm(DialogHost& host, const QIcon& icon = {}, QWidget* parent = nullptr);
 
-    static constexpr QSize kSize{300, 172};
+    static constexpr QSize kSize = aboutform_layout::kSize;
 
     QLabel* titleLabel() const { return titleLabel_; }     // "Label1"
     QLabel* creditsLabel() const { return creditsLabel_; } // "Label3"

@@ -14,14 +14,14 @@
 namespace dialog_look {
 
 DialogButton::DialogButton(const QString& text, QWidget* parent) : FlatButton(text, parent) {
-    palettes::ShareFor<DialogButton>(
+    palettes::shareFor<DialogButton>(
         {{QPalette::Window, kBackColour}, {QPalette::Button, kButtonColour}});
 }
 
 namespace {
 
 // The frame's top-left corner that centres a frame of `size` in `area`, kept inside it.
-QPoint CentredCorner(const QRect& area, const QSize& size) {
+QPoint centredCorner(const QRect& area, const QSize& size) {
     return QPoint(area.left() + std::max(0, (area.width() - size.width()) / 2),
                   area.top() + std::max(0, (area.height() - size.height()) / 2));
 }
@@ -48,7 +48,7 @@ public:
                 const QSize frame = window_->frameGeometry().size();
                 if (frame != window_->size()) {
                     if (screen_ && window_->pos() == placed_) {
-                        const QPoint corner = CentredCorner(screen_->availableGeometry(), frame);
+                        const QPoint corner = centredCorner(screen_->availableGeometry(), frame);
                         if (window_->pos() != corner) {
                             window_->move(corner);
                         }
@@ -69,11 +69,11 @@ private:
 
 } // namespace
 
-void CentreOnScreen(QWidget* window) {
-    CentreOn(window, nullptr);
+void centreOnScreen(QWidget* window) {
+    centreOn(window, nullptr);
 }
 
-void CentreOn(QWidget* window, const QWidget* owner) {
+void centreOn(QWidget* window, const QWidget* owner) {
     QScreen* screen = owner && owner->screen() ? owner->screen() : window->screen();
     if (!screen) {
         screen = QGuiApplication::primaryScreen();
@@ -91,7 +91,7 @@ void CentreOn(QWidget* window, const QWidget* owner) {
     if (framed && frame == window->size() && owner && owner->isVisible()) {
         frame += owner->frameGeometry().size() - owner->size();
     }
-    window->move(CentredCorner(screen->availableGeometry(), frame));
+    window->move(centredCorner(screen->availableGeometry(), frame));
     if (framed && !window->isVisible() && window->frameGeometry().size() == window->size()) {
         QObject* pending = window->findChild<QObject*>(Recentre::kName, Qt::FindDirectChildrenOnly);
         delete pending;
@@ -99,16 +99,16 @@ void CentreOn(QWidget* window, const QWidget* owner) {
     }
 }
 
-void KeepAbove(QWidget* dialog, QWidget* owner) {
+void keepAbove(QWidget* dialog, QWidget* owner) {
     if (!owner) {
         return;
     }
     // Before the window is shown: the bar makes it frameless.
     if (!dialog->isVisible() &&
         !dialog->findChild<TitleBar*>(QString(), Qt::FindDirectChildrenOnly)) {
-        TitleBar::Install(dialog);
+        TitleBar::install(dialog);
     }
-    CentreOn(dialog, owner);
+    centreOn(dialog, owner);
     dialog->winId();
     owner->winId();
     if (QWindow* window = dialog->windowHandle()) {

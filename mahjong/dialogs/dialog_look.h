@@ -21,8 +21,8 @@ inline constexpr qreal kControlPointSize = 9;
 
 // The pale background for every dialog of class `Dialog`, one palette shared by all of them and
 // their children, however often one opens. Call it in the dialog's constructor.
-template <typename Dialog> void PaintBackground(Dialog* dialog) {
-    palettes::ShareFor<Dialog>({{QPalette::Window, kBackColour}});
+template <typename Dialog> void paintBackground(Dialog* dialog) {
+    palettes::shareFor<Dialog>({{QPalette::Window, kBackColour}});
     dialog->setAutoFillBackground(true);
 }
 
@@ -34,14 +34,14 @@ public:
     explicit DialogButton(const QString& text, QWidget* parent = nullptr);
 };
 // Centres a window of fixed size, its frame counted, on the screen it will show on.
-void CentreOnScreen(QWidget* window);
+void centreOnScreen(QWidget* window);
 // Centres a window of fixed size, its frame counted, on the screen that holds `owner` (the
 // window's own screen without one). Before the window manager has framed the window its frame
 // is taken to be the owner's; once the real frame is known the window is centred again.
-void CentreOn(QWidget* window, const QWidget* owner);
+void centreOn(QWidget* window, const QWidget* owner);
 // Keeps a parentless dialog above `owner` on the screen and opens it centred on the owner's
 // screen; under Wayland gives it the game's own title bar (see TitleBar). A dialog has no parent
 // widget, because disabling the main window would disable every child window with it.
-void KeepAbove(QWidget* dialog, QWidget* owner);
+void keepAbove(QWidget* dialog, QWidget* owner);
 
 } // namespace dialog_look

@@ -15,22 +15,26 @@ QuitForm::QuitForm(DialogHost& host, QWidget* parent)
     setWindowTitle(QStringLiteral("結束遊戲"));
     setFixedSize(kSize);
     setFont(fonts::ming(dialog_look::kControlPointSize));
-    dialog_look::PaintBackground(this);
+    dialog_look::paintBackground(this);
 
     auto* icon = new QLabel(this);
-    icon->setGeometry(16, 16, 32, 32);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+    icon->setGeometry(quitform_layout::kIcon);
+    icon->setPixmap(
+        style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(quitform_layout::kIconSize));
 
     questionLabel_ = new QLabel(QStringLiteral("確定要結束遊戲嗎？"), this);
     questionLabel_->setObjectName(QStringLiteral("Label1"));
-    questionLabel_->setGeometry(60, 16, 188, 32);
-    questionLabel_->setFont(fonts::ming(12));
+    questionLabel_->setGeometry(quitform_layout::kQuestionLabel);
+    questionLabel_->setFont(fonts::ming(quitform_layout::kQuestionPointSize));
+    // A screen reader reads a dialog's description as it opens; it would skip the question as a
+    // label of a single word (Chinese has no spaces between words).
+    setAccessibleDescription(questionLabel_->text());
 
     const std::array<QString, 2> captions = {QStringLiteral("確定"), QStringLiteral("取消")};
     for (int i = 0; i < 2; ++i) {
         auto* button = new dialog_look::DialogButton(captions[static_cast<std::size_t>(i)], this);
         button->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        button->setGeometry(99 + 80 * i, 64, 73, 25);
+        button->setGeometry(quitform_layout::button(i));
         (i == 0 ? okButton_ : cancelButton_) = button;
     }
     // The user asked to quit: Enter confirms, Esc declines.
@@ -38,7 +42,7 @@ QuitForm::QuitForm(DialogHost& host, QWidget* parent)
     connect(okButton_, &QPushButton::clicked, this, &QuitForm::quitConfirmed);
     connect(cancelButton_, &QPushButton::clicked, this, &QuitForm::reject);
 
-    dialog_look::CentreOnScreen(this);
+    dialog_look::centreOnScreen(this);
 }
 
 void QuitForm::reject() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mahjong/dialogs/dialog_host.h"
+#include "mahjong/dialogs/quitform_layout.h"
 
 #include <QDialog>
 
@@ -16,7 +17,7 @@ class QuitForm : public QDialog {
 public:
     explicit QuitForm(DialogHost& host, QWidget* parent = nullptr);
 
-    static constexpr QSize kSize{260, 101};
+    static constexpr QSize kSize = quitform_layout::kSize;
 
     QLabel* questionLabel() const { return questionLabel_; } // "Label1"
     // 確定: end the game ("Command1_0").

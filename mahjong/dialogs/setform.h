@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mahjong/dialogs/dialog_host.h"
+#include "mahjong/dialogs/setform_layout.h"
 #include "mahjong/rules/player.h"
 
 #include <QWidget>
@@ -16,13 +17,16 @@ class QPushButton;
 
 // 選項設定: the four player names. It reads the names from the players when it is made (each
 // opening makes a new one) and writes them back only on 確定, then says so through namesChanged,
-// so that whoever owns the table repaints the names at once. A borderless window whose buttons are
-// the only way out: the window system's close request is refused and no key closes it.
+// so that whoever owns the table repaints the names at once. A borderless window: the window
+// system's close request is refused; 確定 and 取消 close it, and so do their keys, Enter (確定)
+// and Esc (取消). A screen reader finds it as a dialog whose boxes are named by their frames, and
+// a box reached by the keyboard (also as the dialog opens) has its name selected, so that typing
+// replaces it.
 //
 // A name is stored whole, whatever its length, but a box is given at most
 // shown_text::kEditChars characters of it, shown from its start (with "…" when cut). A box left
 // as it was given stands for the whole name, so 確定 keeps a long name unchanged; once edited, a
-// box holds the name it shows. Text typed or pasted past that bound is kept whole the same way.
+// box holds the name it shows. text typed or pasted past that bound is kept whole the same way.
 class SetForm : public QWidget {
     Q_OBJECT
 
@@ -30,7 +34,7 @@ public:
     // The dialog leaves through `host`, which also opens it.
     SetForm(Players& players, DialogHost& host, QWidget* parent = nullptr);
 
-    static constexpr QSize kSize{378, 153};
+    static constexpr QSize kSize = setform_layout::kSize;
 
     // The controls, with their object names.
     EtchedFrame* humanFrame() const { return humanFrame_; }       // "Frame1", 玩家名稱
@@ -52,6 +56,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // 確定 writes the names back; both 確定 and 取消 close the dialog.

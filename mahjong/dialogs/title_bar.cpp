@@ -19,12 +19,12 @@ constexpr int kButtonSize = 22;
 
 } // namespace
 
-bool TitleBar::Needed() {
+bool TitleBar::needed() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-TitleBar* TitleBar::Install(QWidget* window) {
-    if (!Needed() || !window->isWindow() ||
+TitleBar* TitleBar::install(QWidget* window) {
+    if (!needed() || !window->isWindow() ||
         window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
         return nullptr;
     }

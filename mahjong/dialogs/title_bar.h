@@ -18,10 +18,10 @@ public:
     static constexpr int kHeight = 28;
 
     // True where the platform's own title bars cannot be told which buttons to show.
-    static bool Needed();
-    // Gives `window` (a top-level window of fixed size, not yet shown) this bar when Needed();
+    static bool needed();
+    // Gives `window` (a top-level window of fixed size, not yet shown) this bar when needed();
     // otherwise does nothing. Returns the bar, or null.
-    static TitleBar* Install(QWidget* window);
+    static TitleBar* install(QWidget* window);
 
     QToolButton* minimiseButton() const { return minimise_; }
     QToolButton* closeButton() const { return close_; }

@@ -13,7 +13,7 @@ void SortHand(Hand& hand) {
 bool IsWinningHand(const Hand& hand) {
     for (PieceCode code : hand) {
         // Two empty slots would otherwise pass for a pair.
-        if (!IsPiece(code)) {
+        if (!isPiece(code)) {
             return false;
         }
     }
@@ -22,10 +22,10 @@ bool IsWinningHand(const Hand& hand) {
     // A pair of equal codes never sorts inside its triple (the set holds too few of a run's
     // members), so it lies wholly below or above it; 帥將 sorts around a red triple or below a
     // black one, because 帥 is the lowest code and 將 lies between the sides.
-    if (s[0] == s[1] && IsTriple(s[2], s[3], s[4])) {
+    if (s[0] == s[1] && isTriple(s[2], s[3], s[4])) {
         return true;
     }
-    if (s[3] == s[4] && IsTriple(s[0], s[1], s[2])) {
+    if (s[3] == s[4] && isTriple(s[0], s[1], s[2])) {
         return true;
     }
     if (s[0] == kRedGeneral && s[4] == kBlackGeneral &&

@@ -5,7 +5,7 @@
 #include <vector>
 
 // Every multiset of five pieces that the 32-piece set allows, each as an ascending hand.
-inline std::vector<Hand> AllHandMultisets() {
+inline std::vector<Hand> allHandMultisets() {
     std::vector<Hand> hands;
     Hand h{};
     // Choose codes non-decreasing, never more of a kind than the set holds.

@@ -5,12 +5,12 @@
 std::string_view PieceName(PieceCode code) {
     static constexpr std::array<std::string_view, 15> names = {
         "", "帥", "仕", "相", "硨", "傌", "炮", "兵", "將", "士", "象", "車", "馬", "包", "卒"};
-    return IsPiece(code) ? names[static_cast<std::size_t>(code)] : std::string_view{};
+    return isPiece(code) ? names[static_cast<std::size_t>(code)] : std::string_view{};
 }
 
-bool IsTriple(PieceCode a, PieceCode b, PieceCode c) {
+bool isTriple(PieceCode a, PieceCode b, PieceCode c) {
     if (a == b && b == c) {
-        return IsPawn(a);
+        return isPawn(a);
     }
     return std::find(kRunStarts.begin(), kRunStarts.end(), a) != kRunStarts.end() && b == a + 1 &&
            c == a + 2;

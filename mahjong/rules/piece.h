@@ -27,10 +27,10 @@ inline constexpr PieceCode kBlackPawn = 14;
 inline constexpr PieceCode kRedGeneral = 1;
 inline constexpr PieceCode kBlackGeneral = 8;
 
-constexpr bool IsPiece(PieceCode code) {
+constexpr bool isPiece(PieceCode code) {
     return code >= kFirstPiece && code <= kLastPiece;
 }
-constexpr bool IsPawn(PieceCode code) {
+constexpr bool isPawn(PieceCode code) {
     return code == kRedPawn || code == kBlackPawn;
 }
 
@@ -40,4 +40,4 @@ std::string_view PieceName(PieceCode code);
 
 // True when a, b, c (in ascending order) are one of the six triples: a run 1-2-3, 4-5-6, 8-9-10,
 // 11-12-13, or three equal pawns.
-bool IsTriple(PieceCode a, PieceCode b, PieceCode c);
+bool isTriple(PieceCode a, PieceCode b, PieceCode c);

@@ -3,29 +3,29 @@
 #include <algorithm>
 #include <limits>
 
-std::int16_t AddSaturated(std::int16_t value, int delta) {
+std::int16_t addSaturated(std::int16_t value, int delta) {
     constexpr int lo = std::numeric_limits<std::int16_t>::min();
     constexpr int hi = std::numeric_limits<std::int16_t>::max();
     return static_cast<std::int16_t>(std::clamp(int{value} + delta, lo, hi));
 }
 
-void ScoreSelfDrawnWin(Players& players, int winner) {
+void scoreSelfDrawnWin(Players& players, int winner) {
     for (int seat = 1; seat <= kSeats; ++seat) {
         PlayerRecord& p = players[seat];
         if (seat == winner) {
-            p.SelfDrawnCount = AddSaturated(p.SelfDrawnCount, 1);
-            p.Score = AddSaturated(p.Score, kSelfDrawnGain);
+            p.SelfDrawnCount = addSaturated(p.SelfDrawnCount, 1);
+            p.Score = addSaturated(p.Score, kSelfDrawnGain);
         } else {
-            p.Score = AddSaturated(p.Score, -kSelfDrawnLoss);
+            p.Score = addSaturated(p.Score, -kSelfDrawnLoss);
         }
     }
 }
 
-void ScoreDiscardWin(Players& players, int winner, int discarder) {
+void scoreDiscardWin(Players& players, int winner, int discarder) {
     PlayerRecord& w = players[winner];
-    w.WinCount = AddSaturated(w.WinCount, 1);
-    w.Score = AddSaturated(w.Score, kDiscardWinGain);
+    w.WinCount = addSaturated(w.WinCount, 1);
+    w.Score = addSaturated(w.Score, kDiscardWinGain);
     PlayerRecord& d = players[discarder];
-    d.DealInCount = AddSaturated(d.DealInCount, 1);
-    d.Score = AddSaturated(d.Score, -kDiscardWinGain);
+    d.DealInCount = addSaturated(d.DealInCount, 1);
+    d.Score = addSaturated(d.Score, -kDiscardWinGain);
 }

@@ -4,7 +4,7 @@
 
 Chess::Chess() : wall_(kFillOrder) {}
 
-void Chess::StackNextShuffle(const std::array<PieceCode, kPositions>& order) {
+void Chess::stackNextShuffle(const std::array<PieceCode, kPositions>& order) {
     stacked_ = order;
 }
 
@@ -17,8 +17,8 @@ void Chess::RndChess(RandomStream& random) {
     }
     wall_ = kFillOrder;
     for (int k = 0; k < kShuffleSwaps; ++k) {
-        const int a = random.Pick(kPositions);
-        const int b = random.Pick(kPositions);
+        const int a = random.pick(kPositions);
+        const int b = random.pick(kPositions);
         Swap(wall_[static_cast<std::size_t>(a - 1)], wall_[static_cast<std::size_t>(b - 1)]);
     }
     pChess = 1;
@@ -33,4 +33,10 @@ PieceCode Chess::GetChess() {
     const PieceCode v = wall_[static_cast<std::size_t>(pChess - 1)];
     ++pChess;
     return v;
+}
+
+void Chess::putBackDraw() {
+    if (pChess > 1 && pChess <= kPositions) {
+        --pChess;
+    }
 }

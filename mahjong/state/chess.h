@@ -28,12 +28,17 @@ public:
     // it stays empty until the next RndChess, and never reads outside the wall.
     PieceCode GetChess();
 
+    // Puts the piece the last GetChess handed out back on top, so that the next GetChess hands
+    // it out again: pChess steps back by one. Once the wall has reported empty, or before any
+    // draw, it does nothing, so an empty wall stays empty.
+    void putBackDraw();
+
     // Tests set up a round this way: the next RndChess lays the wall out in `order` instead of
     // shuffling, and draws nothing from the random stream. Later shuffles are random again.
-    void StackNextShuffle(const std::array<PieceCode, 32>& order);
+    void stackNextShuffle(const std::array<PieceCode, 32>& order);
 
     // The piece at `position` (1 to 32), for tests and invariant checks.
-    PieceCode At(int position) const { return wall_.at(static_cast<std::size_t>(position - 1)); }
+    PieceCode at(int position) const { return wall_.at(static_cast<std::size_t>(position - 1)); }
 
     static constexpr int kPositions = 32;
     static constexpr int kShuffleSwaps = 5000;

@@ -1,6 +1,6 @@
 #include "mahjong/state/game_state.h"
 
-void GameState::StepDiscardCell() {
+void GameState::stepDiscardCell() {
     DiscardX = static_cast<std::int16_t>(DiscardX + layout::kDiscardCellWidth);
     if (DiscardX > layout::kLastDiscardX) {
         DiscardX = layout::kFirstDiscardX;
@@ -8,7 +8,11 @@ void GameState::StepDiscardCell() {
     }
 }
 
-void GameState::DealHands() {
+void GameState::stepDiscardCellBack() {
+    DiscardX = static_cast<std::int16_t>(DiscardX - layout::kDiscardCellWidth);
+}
+
+void GameState::dealHands() {
     Wall.RndChess(random);
     for (int seat = 1; seat <= kSeats; ++seat) {
         Hand& hand = players[seat].Hand;

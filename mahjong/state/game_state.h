@@ -31,11 +31,16 @@ struct GameState {
 
     // Steps (DiscardX, DiscardY) to the next cell of the discard area, wrapping to the next row
     // after the last cell of a row.
-    void StepDiscardCell();
+    void stepDiscardCell();
+
+    // Steps DiscardX back to the previous cell of the same row, with no wrap: a taken discard
+    // frees the current cell, and the next stepDiscardCell comes forward into it again, also
+    // when it is the first cell of a row.
+    void stepDiscardCellBack();
 
     // The model's part of a deal: shuffles the wall, gives every seat four pieces (wall positions
     // 1-4, 5-8, 9-12, 13-16) sorted with EmptySlot in slot 5, puts the discard cell one step
     // before the first, and clears RoundOver and HumanMayDiscard. Names, tallies, scores,
     // NextRoundPending and Wall.Now stay as they are.
-    void DealHands();
+    void dealHands();
 };

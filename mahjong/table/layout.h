@@ -53,7 +53,7 @@ inline constexpr QPoint kRightFifthStrip{605, 132};
 inline constexpr QPoint kPlaceReach{51, 60};
 inline constexpr QPoint kTakenDiscardReach{51, 57};
 inline constexpr QPoint kStripReach{21, 48};
-constexpr QRect Box(QPoint corner, QPoint reach) {
+constexpr QRect box(QPoint corner, QPoint reach) {
     return {corner, corner + reach};
 }
 
@@ -89,7 +89,7 @@ inline constexpr std::array<QRect, kSeats> kRevealErase = {
 inline constexpr std::array<QPoint, kSeats> kRevealFirst = {
     {{190, 420}, {582, 265}, {190, 5}, {2, 140}}};
 inline constexpr std::array<QPoint, kSeats> kRevealStep = {{{51, 0}, {0, -57}, {51, 0}, {0, 57}}};
-constexpr QPoint RevealPlace(int seat, int k) {
+constexpr QPoint revealPlace(int seat, int k) {
     const auto s = static_cast<std::size_t>(seat - 1);
     return kRevealFirst[s] + kRevealStep[s] * (k - 1);
 }

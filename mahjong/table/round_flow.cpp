@@ -1,7 +1,7 @@
 #include "mahjong/table/round_flow.h"
 
 #include "common/shown_text.h"
-#include "mahjong/computer/decisions.h"
+#include "mahjong/computer/level_play.h"
 #include "mahjong/rules/hand.h"
 #include "mahjong/rules/scoring.h"
 #include "mahjong/table/layout.h"
@@ -15,11 +15,11 @@ using Banner = TableSurface::Banner;
 using Edge = TableSurface::Edge;
 
 // The box a fifth place or a discard cell at (x, y) is cleared with.
-QRect PlaceBox(int x, int y) {
-    return layout::Box(QPoint(x, y), layout::kPlaceReach);
+QRect placeBox(int x, int y) {
+    return layout::box(QPoint(x, y), layout::kPlaceReach);
 }
 
-QString Piece(PieceCode code) {
+QString piece(PieceCode code) {
     const std::string_view name = PieceName(code);
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
@@ -56,22 +56,25 @@ void RoundFlow::step() {
     case Phase::Idle:
         break;
     case Phase::HumanDrawn:
-        HumanDrawnStep();
+        humanDrawnStep();
         break;
     case Phase::ComputerTakes:
-        ComputerTakesStep();
+        computerTakesStep();
         break;
     case Phase::ComputerDrawn:
-        ComputerDrawnStep();
+        computerDrawnStep();
         break;
     case Phase::ComputerDiscarded:
-        ComputerDiscardedStep();
+        computerDiscardedStep();
         break;
     case Phase::DiscardShown:
-        DiscardShownStep();
+        discardShownStep();
+        break;
+    case Phase::PersonDrawn:
+        personDrawnStep();
         break;
     case Phase::CloseRound:
-        CloseRoundStep();
+        closeRoundStep();
         break;
     }
     emit tableChanged();
@@ -84,21 +87,29 @@ void RoundFlow::setButtons(bool draw, bool take) {
 }
 
 void RoundFlow::log(int seat, const QString& rest) {
-    emit lineLogged(shown_text::Bounded(state_.players[seat].Name, shown_text::kLineChars), rest);
+    emit lineLogged(shown_text::bounded(state_.players[seat].Name, shown_text::kLineChars), rest);
 }
 
 void RoundFlow::DealRound() {
     stop();
     pressMayDiscard_ = false;
-    state_.DealHands();
+    state_.dealHands();
     contents_ = {};
-    surface_.PaintOpeningTable(state_.players);
-    setButtons(true, false);
+    openMoves_.clear();
+    holdsFive_ = 0;
+    personSeat_ = 0;
+    personAwaits_ = Awaited::Nothing;
+    surface_.paintOpeningTable(state_.players);
+    const bool local = kinds_[kHumanSeat] == SeatKind::LocalPerson;
+    setButtons(local, false);
     emit logCleared();
+    if (!local) {
+        beginTurn(kHumanSeat, false);
+    }
     emit tableChanged();
 }
 
-int RoundFlow::HandCellAt(QPointF pos) {
+int RoundFlow::handCellAt(QPointF pos) {
     if (pos.y() <= layout::kBandTop || pos.y() >= layout::kBandBottom) {
         return 0;
     }
@@ -111,9 +122,20 @@ int RoundFlow::HandCellAt(QPointF pos) {
     return 0;
 }
 
+SeatView RoundFlow::seatView(int seat) const {
+    const bool offered = !openMoves_.empty() && openMoves_.back().kind == OpenMove::Kind::Discard;
+    SeatView view = makeSeatView(
+        seat, state_.players[seat].Hand, holdsFive_ == seat, offered ? state_.Wall.Now : NoPiece,
+        offered ? openMoves_.back().seat : 0, openMoves_, Chess::kPositions - state_.Wall.pChess);
+    if (holdsFive_ != 0) {
+        view.pieceCount[static_cast<std::size_t>(holdsFive_ - 1)] = 5;
+    }
+    return view;
+}
+
 // --- The human's draw or take ------------------------------------------------------------
 
-void RoundFlow::PressButton(Button button) {
+void RoundFlow::pressButton(Button button) {
     if (button == Button::Draw ? !drawShown_ : !takeShown_) {
         return;
     }
@@ -124,51 +146,53 @@ void RoundFlow::PressButton(Button button) {
         me.Hand[4] = state_.Wall.GetChess();
     } else {
         me.Hand[4] = state_.Wall.Now;
-        surface_.FillCentre(PlaceBox(state_.DiscardX, state_.DiscardY));
-        // The human's discard steps forward again into the freed cell, without a wrap test.
-        state_.DiscardX = static_cast<std::int16_t>(state_.DiscardX - layout::kDiscardCellWidth);
+        surface_.fillCentre(placeBox(state_.DiscardX, state_.DiscardY));
+        // The human's discard steps forward again into the freed cell.
+        state_.stepDiscardCellBack();
         contents_.discards.pop_back();
-        log(kHumanSeat, QStringLiteral("吃牌→") + Piece(me.Hand[4]));
+        openMoves_.push_back({OpenMove::Kind::Take, kHumanSeat, me.Hand[4]});
+        log(kHumanSeat, QStringLiteral("吃牌→") + piece(me.Hand[4]));
     }
     surface_.Draw(me.DrawX, me.DrawY, me.Hand[4], Edge::Above);
     contents_.fifthShown[kHumanSeat] = true;
+    holdsFive_ = kHumanSeat;
     // The new piece reaches the screen before the hand is judged.
     schedule(Phase::HumanDrawn, pauses::kEventTurn);
     emit tableChanged();
 }
 
-void RoundFlow::HumanDrawnStep() {
+void RoundFlow::humanDrawnStep() {
     PlayerRecord& me = state_.players[kHumanSeat];
     if (!IsWinningHand(me.Hand)) {
         state_.HumanMayDiscard = true;
         return;
     }
     log(kHumanSeat, QStringLiteral("自摸"));
-    surface_.DrawBanner(me.BannerX, me.BannerY, Banner::SelfDrawn);
+    surface_.drawBanner(me.BannerX, me.BannerY, Banner::SelfDrawn);
     contents_.results.push_back({Banner::SelfDrawn, kHumanSeat});
     reveal(kHumanSeat);
-    ScoreSelfDrawnWin(state_.players, kHumanSeat);
+    scoreSelfDrawnWin(state_.players, kHumanSeat);
     schedule(Phase::CloseRound, pauses::kRoundEnd);
 }
 
 // --- The human's discard and the turn cycle -----------------------------------------------
 
-void RoundFlow::TablePressed(Qt::MouseButton button) {
+void RoundFlow::tablePressed(Qt::MouseButton button) {
     pressMayDiscard_ = button == Qt::LeftButton && state_.HumanMayDiscard;
 }
 
-void RoundFlow::TableReleased(Qt::MouseButton button, QPointF pos) {
+void RoundFlow::tableReleased(Qt::MouseButton button, QPointF pos) {
     // A release ends its press, whatever it does.
     const bool pressMayDiscard = std::exchange(pressMayDiscard_, false);
     if (!state_.HumanMayDiscard || !pressMayDiscard) {
         return;
     }
     if (button == Qt::LeftButton) {
-        DiscardSlot(HandCellAt(pos));
+        discardFromSlot(handCellAt(pos));
     }
 }
 
-bool RoundFlow::DiscardSlot(int slot) {
+bool RoundFlow::discardFromSlot(int slot) {
     if (!state_.HumanMayDiscard || slot < 1 || slot > 5) {
         return false;
     }
@@ -176,7 +200,7 @@ bool RoundFlow::DiscardSlot(int slot) {
     if (HumanDiscard(slot)) {
         GameOver();
     } else {
-        ComputerTurn(2);
+        beginTurn(2);
     }
     emit tableChanged();
     return true;
@@ -186,9 +210,11 @@ bool RoundFlow::HumanDiscard(int slot) {
     PlayerRecord& me = state_.players[kHumanSeat];
     Hand& hand = me.Hand;
     const auto s = static_cast<std::size_t>(slot - 1);
-    log(kHumanSeat, QStringLiteral("丟出") + Piece(hand[s]));
-    state_.StepDiscardCell();
-    surface_.FillBox(PlaceBox(me.DrawX, me.DrawY), TableSurface::TableColour);
+    log(kHumanSeat, QStringLiteral("丟出") + piece(hand[s]));
+    openMoves_.push_back({OpenMove::Kind::Discard, kHumanSeat, hand[s]});
+    holdsFive_ = 0;
+    state_.stepDiscardCell();
+    surface_.fillBox(placeBox(me.DrawX, me.DrawY), TableSurface::TableColour);
     contents_.fifthShown[kHumanSeat] = false;
     state_.Wall.Now = hand[s];
     hand[s] = EmptySlot;
@@ -223,17 +249,17 @@ bool RoundFlow::CheckDiscardWin(int discarder) {
     const PlayerRecord& d = state_.players[discarder];
     const PlayerRecord& w = state_.players[winner];
     log(discarder, QStringLiteral("放槍"));
-    surface_.DrawBanner(d.BannerX, d.BannerY, Banner::DealtIn);
+    surface_.drawBanner(d.BannerX, d.BannerY, Banner::DealtIn);
     log(winner, QStringLiteral("胡牌"));
-    surface_.DrawBanner(w.BannerX, w.BannerY, Banner::Win);
+    surface_.drawBanner(w.BannerX, w.BannerY, Banner::Win);
     contents_.results.push_back({Banner::DealtIn, discarder});
     contents_.results.push_back({Banner::Win, winner});
     reveal(winner);
-    surface_.FillCentre(
-        layout::Box(QPoint(state_.DiscardX, state_.DiscardY), layout::kTakenDiscardReach));
+    surface_.fillCentre(
+        layout::box(QPoint(state_.DiscardX, state_.DiscardY), layout::kTakenDiscardReach));
     contents_.discards.pop_back();
     state_.RoundOver = true;
-    ScoreDiscardWin(state_.players, winner, discarder);
+    scoreDiscardWin(state_.players, winner, discarder);
     return true;
 }
 
@@ -243,15 +269,15 @@ void RoundFlow::GameOver() {
     schedule(Phase::CloseRound, pauses::kRoundEnd);
 }
 
-void RoundFlow::CloseRoundStep() {
+void RoundFlow::closeRoundStep() {
     state_.NextRoundPending = true;
     emit leaderboardRequested();
 }
 
-void RoundFlow::ShowDrawnGame() {
+void RoundFlow::showDrawnGame() {
     // A drawn game is always bannered at the human's place, whoever found the wall empty.
     const PlayerRecord& me = state_.players[kHumanSeat];
-    surface_.DrawBanner(me.BannerX, me.BannerY, Banner::Drawn);
+    surface_.drawBanner(me.BannerX, me.BannerY, Banner::Drawn);
     contents_.results.push_back({Banner::Drawn, 0});
     reveal(0);
 }
@@ -263,16 +289,20 @@ void RoundFlow::reveal(int winner) {
     contents_.fifthShown = {};
 }
 
-void RoundFlow::WallTest() {
+void RoundFlow::wallTest() {
     if (state_.Wall.GetChess() == NoPiece) {
-        ShowDrawnGame();
+        showDrawnGame();
         setButtons(false, false);
         schedule(Phase::CloseRound, pauses::kRoundEnd);
         return;
     }
     // Put the piece back on top: 摸牌 draws it.
-    state_.Wall.pChess = static_cast<std::int16_t>(state_.Wall.pChess - 1);
-    setButtons(true, true);
+    state_.Wall.putBackDraw();
+    if (kinds_[kHumanSeat] == SeatKind::LocalPerson) {
+        setButtons(true, true);
+    } else {
+        beginTurn(kHumanSeat);
+    }
 }
 
 // --- A computer seat's turn ---------------------------------------------------------------
@@ -280,87 +310,99 @@ void RoundFlow::WallTest() {
 void RoundFlow::ComputerTurn(int seat) {
     seat_ = seat;
     Hand& hand = state_.players[seat].Hand;
-    if (WantsDiscard(hand, state_.Wall.Now)) {
+    if (mayTake_ && computerTakes(level_, seatView(seat), state_.random)) {
         schedule(Phase::ComputerTakes, pauses::kMove);
         return;
     }
     // The step comes before the draw, so an empty wall also moves the cell on.
-    state_.StepDiscardCell();
+    state_.stepDiscardCell();
     hand[4] = state_.Wall.GetChess();
-    ComputerFifthPiece();
+    holdsFive_ = hand[4] == NoPiece ? 0 : seat;
+    computerFifthPiece();
 }
 
-void RoundFlow::ComputerTakesStep() {
+void RoundFlow::computerTakesStep() {
     Hand& hand = state_.players[seat_].Hand;
     hand[4] = state_.Wall.Now;
+    holdsFive_ = seat_;
     // The seat's own discard goes into the cell just cleared.
-    surface_.FillCentre(PlaceBox(state_.DiscardX, state_.DiscardY));
+    surface_.fillCentre(placeBox(state_.DiscardX, state_.DiscardY));
     contents_.discards.pop_back();
-    log(seat_, QStringLiteral("吃牌→") + Piece(hand[4]));
-    ComputerFifthPiece();
+    openMoves_.push_back({OpenMove::Kind::Take, seat_, hand[4]});
+    log(seat_, QStringLiteral("吃牌→") + piece(hand[4]));
+    computerFifthPiece();
 }
 
-void RoundFlow::ComputerFifthPiece() {
+void RoundFlow::computerFifthPiece() {
     const Hand& hand = state_.players[seat_].Hand;
     if (hand[4] == NoPiece) {
-        ShowDrawnGame();
+        showDrawnGame();
         state_.RoundOver = true;
         GameOver();
         return;
     }
-    ShowComputerFifth(seat_);
+    showComputerFifth(seat_);
     schedule(Phase::ComputerDrawn, pauses::kMove);
 }
 
-void RoundFlow::ComputerDrawnStep() {
+void RoundFlow::computerDrawnStep() {
     PlayerRecord& p = state_.players[seat_];
     Hand& hand = p.Hand;
     if (IsWinningHand(hand)) {
         log(seat_, QStringLiteral("自摸"));
-        surface_.DrawBanner(p.BannerX, p.BannerY, Banner::SelfDrawn);
+        surface_.drawBanner(p.BannerX, p.BannerY, Banner::SelfDrawn);
         contents_.results.push_back({Banner::SelfDrawn, seat_});
         reveal(seat_);
         state_.RoundOver = true;
-        ScoreSelfDrawnWin(state_.players, seat_);
+        scoreSelfDrawnWin(state_.players, seat_);
         state_.NextRoundPending = true;
         emit leaderboardRequested();
         GameOver();
         return;
     }
     SortHand(hand);
-    const auto r = static_cast<std::size_t>(ChooseDiscard(hand, state_.random) - 1);
+    const auto r =
+        static_cast<std::size_t>(computerDiscard(level_, seatView(seat_), state_.random) - 1);
     state_.Wall.Now = hand[r];
-    log(seat_, QStringLiteral("丟出") + Piece(state_.Wall.Now));
+    log(seat_, QStringLiteral("丟出") + piece(state_.Wall.Now));
+    openMoves_.push_back({OpenMove::Kind::Discard, seat_, state_.Wall.Now});
+    holdsFive_ = 0;
     hand[r] = EmptySlot;
     SortHand(hand);
-    EraseComputerFifth(seat_);
+    eraseComputerFifth(seat_);
     schedule(Phase::ComputerDiscarded, pauses::kMove);
 }
 
-void RoundFlow::ComputerDiscardedStep() {
+void RoundFlow::computerDiscardedStep() {
     surface_.Draw(state_.DiscardX, state_.DiscardY, state_.Wall.Now, Edge::Below);
     contents_.discards.push_back(
         {seat_, state_.Wall.Now, QPoint(state_.DiscardX, state_.DiscardY)});
     schedule(Phase::DiscardShown, pauses::kMove);
 }
 
-void RoundFlow::DiscardShownStep() {
+void RoundFlow::discardShownStep() {
     if (CheckDiscardWin(seat_)) {
         GameOver();
         return;
     }
     if (seat_ < kSeats) {
-        ComputerTurn(seat_ + 1);
+        beginTurn(seat_ + 1);
         return;
     }
-    WallTest();
+    wallTest();
 }
 
-void RoundFlow::ShowComputerFifth(int seat) {
+void RoundFlow::showComputerFifth(int seat) {
     contents_.fifthShown[static_cast<std::size_t>(seat)] = true;
     switch (seat) {
+    case kHumanSeat: {
+        // Seat 1 played from elsewhere: its fifth piece face down at its place.
+        const PlayerRecord& p = state_.players[kHumanSeat];
+        surface_.DrawBack(p.DrawX, p.DrawY, Edge::Above);
+        break;
+    }
     case 2:
-        surface_.DrawStrip(layout::kRightFifthStrip.x(), layout::kRightFifthStrip.y(), 2);
+        surface_.drawStrip(layout::kRightFifthStrip.x(), layout::kRightFifthStrip.y(), 2);
         break;
     case 3: {
         const PlayerRecord& p = state_.players[3];
@@ -368,26 +410,204 @@ void RoundFlow::ShowComputerFifth(int seat) {
         break;
     }
     default:
-        surface_.DrawStrip(layout::kLeftFifthStrip.x(), layout::kLeftFifthStrip.y(), 4);
+        surface_.drawStrip(layout::kLeftFifthStrip.x(), layout::kLeftFifthStrip.y(), 4);
         break;
     }
 }
 
-void RoundFlow::EraseComputerFifth(int seat) {
+void RoundFlow::eraseComputerFifth(int seat) {
     contents_.fifthShown[static_cast<std::size_t>(seat)] = false;
     const QColor& table = TableSurface::TableColour;
     switch (seat) {
+    case kHumanSeat: {
+        const PlayerRecord& p = state_.players[kHumanSeat];
+        surface_.fillBox(placeBox(p.DrawX, p.DrawY), table);
+        break;
+    }
     case 2:
-        surface_.FillBox(layout::Box(layout::kRightFifthStrip, layout::kStripReach), table);
+        surface_.fillBox(layout::box(layout::kRightFifthStrip, layout::kStripReach), table);
         break;
     case 3: {
         // The box of the seat's place as the table lays it out, wherever its DrawX points.
         const SeatPlaces& top = layout::kSeatPlaces[2];
-        surface_.FillBox(PlaceBox(top.DrawX, top.DrawY), table);
+        surface_.fillBox(placeBox(top.DrawX, top.DrawY), table);
         break;
     }
     default:
-        surface_.FillBox(layout::Box(layout::kLeftFifthStrip, layout::kStripReach), table);
+        surface_.fillBox(layout::box(layout::kLeftFifthStrip, layout::kStripReach), table);
         break;
     }
+}
+
+// --- Who decides for a seat -----------------------------------------------------------------
+
+void RoundFlow::setSeatKind(int seat, SeatKind kind) {
+    if (seat < 1 || seat > kSeats || (kind == SeatKind::LocalPerson && seat != kHumanSeat)) {
+        return;
+    }
+    kinds_[static_cast<std::size_t>(seat)] = kind;
+    if (kind == SeatKind::Computer && awaitedSeat() == seat) {
+        playAwaitedByComputer();
+        emit tableChanged();
+    }
+}
+
+int RoundFlow::awaitedSeat() const {
+    if (kinds_[kHumanSeat] == SeatKind::LocalPerson &&
+        (drawShown_ || takeShown_ || state_.HumanMayDiscard)) {
+        return kHumanSeat;
+    }
+    return personAwaits_ == Awaited::Nothing ? 0 : personSeat_;
+}
+
+RoundFlow::Awaited RoundFlow::awaited() const {
+    if (kinds_[kHumanSeat] == SeatKind::LocalPerson) {
+        if (state_.HumanMayDiscard) {
+            return Awaited::Discard;
+        }
+        if (drawShown_ || takeShown_) {
+            return Awaited::DrawOrTake;
+        }
+    }
+    return personAwaits_;
+}
+
+bool RoundFlow::takeAllowed() const {
+    if (kinds_[kHumanSeat] == SeatKind::LocalPerson && awaitedSeat() == kHumanSeat) {
+        return takeShown_;
+    }
+    return personAwaits_ == Awaited::DrawOrTake && mayTake_;
+}
+
+void RoundFlow::beginTurn(int seat, bool mayTake) {
+    seat_ = seat;
+    mayTake_ = mayTake;
+    if (kinds_[static_cast<std::size_t>(seat)] == SeatKind::Computer) {
+        ComputerTurn(seat);
+        return;
+    }
+    // A person elsewhere: the round waits for the decision, with nothing pending.
+    personSeat_ = seat;
+    personAwaits_ = Awaited::DrawOrTake;
+    emit decisionAwaited(seat);
+}
+
+RoundFlow::Decision RoundFlow::chooseFor(int seat, Button button) {
+    if (seat == kHumanSeat && kinds_[kHumanSeat] == SeatKind::LocalPerson) {
+        if (button == Button::Draw ? !drawShown_ : !takeShown_) {
+            return Decision::NotDue;
+        }
+        pressButton(button);
+        return Decision::Done;
+    }
+    if (seat != personSeat_ || personAwaits_ != Awaited::DrawOrTake || phase_ != Phase::Idle ||
+        (button == Button::Take && !mayTake_)) {
+        return Decision::NotDue;
+    }
+    personAwaits_ = Awaited::Nothing;
+    personTakesOrDraws(seat, button == Button::Take);
+    emit tableChanged();
+    return Decision::Done;
+}
+
+RoundFlow::Decision RoundFlow::discardFor(int seat, int slot) {
+    if (seat == kHumanSeat && kinds_[kHumanSeat] == SeatKind::LocalPerson) {
+        if (!state_.HumanMayDiscard) {
+            return Decision::NotDue;
+        }
+        return discardFromSlot(slot) ? Decision::Done : Decision::NotHeld;
+    }
+    if (seat != personSeat_ || personAwaits_ != Awaited::Discard || phase_ != Phase::Idle) {
+        return Decision::NotDue;
+    }
+    if (slot < 1 || slot > 5 ||
+        !isPiece(state_.players[seat].Hand[static_cast<std::size_t>(slot - 1)])) {
+        return Decision::NotHeld;
+    }
+    personDiscards(seat, slot);
+    emit tableChanged();
+    return Decision::Done;
+}
+
+void RoundFlow::playAwaitedByComputer() {
+    const int seat = personSeat_;
+    if (seat == 0 || phase_ != Phase::Idle) {
+        return;
+    }
+    if (personAwaits_ == Awaited::DrawOrTake) {
+        personSeat_ = 0;
+        personAwaits_ = Awaited::Nothing;
+        ComputerTurn(seat);
+        return;
+    }
+    if (personAwaits_ == Awaited::Discard) {
+        Hand& hand = state_.players[seat].Hand;
+        SortHand(hand);
+        personDiscards(seat, computerDiscard(level_, seatView(seat), state_.random));
+    }
+}
+
+void RoundFlow::personTakesOrDraws(int seat, bool take) {
+    seat_ = seat;
+    Hand& hand = state_.players[seat].Hand;
+    if (take) {
+        // The seat's own discard goes into the cell just cleared, as a computer's does.
+        hand[4] = state_.Wall.Now;
+        surface_.fillCentre(placeBox(state_.DiscardX, state_.DiscardY));
+        contents_.discards.pop_back();
+        openMoves_.push_back({OpenMove::Kind::Take, seat, hand[4]});
+        log(seat, QStringLiteral("吃牌→") + piece(hand[4]));
+    } else {
+        state_.stepDiscardCell();
+        hand[4] = state_.Wall.GetChess();
+        if (hand[4] == NoPiece) {
+            personSeat_ = 0;
+            showDrawnGame();
+            state_.RoundOver = true;
+            GameOver();
+            return;
+        }
+    }
+    holdsFive_ = seat;
+    // Played elsewhere, the seat's fifth piece shows face down on this table, as a computer's.
+    showComputerFifth(seat);
+    schedule(Phase::PersonDrawn, pauses::kMove);
+}
+
+void RoundFlow::personDrawnStep() {
+    PlayerRecord& p = state_.players[seat_];
+    if (!IsWinningHand(p.Hand)) {
+        personAwaits_ = Awaited::Discard;
+        if (kinds_[static_cast<std::size_t>(seat_)] == SeatKind::Computer) {
+            // Handed to the computer while its piece was shown.
+            playAwaitedByComputer();
+            return;
+        }
+        emit decisionAwaited(seat_);
+        return;
+    }
+    personSeat_ = 0;
+    personAwaits_ = Awaited::Nothing;
+    log(seat_, QStringLiteral("自摸"));
+    surface_.drawBanner(p.BannerX, p.BannerY, Banner::SelfDrawn);
+    contents_.results.push_back({Banner::SelfDrawn, seat_});
+    reveal(seat_);
+    scoreSelfDrawnWin(state_.players, seat_);
+    GameOver();
+}
+
+void RoundFlow::personDiscards(int seat, int slot) {
+    personSeat_ = 0;
+    personAwaits_ = Awaited::Nothing;
+    seat_ = seat;
+    Hand& hand = state_.players[seat].Hand;
+    const auto s = static_cast<std::size_t>(slot - 1);
+    state_.Wall.Now = hand[s];
+    log(seat, QStringLiteral("丟出") + piece(state_.Wall.Now));
+    openMoves_.push_back({OpenMove::Kind::Discard, seat, state_.Wall.Now});
+    holdsFive_ = 0;
+    hand[s] = EmptySlot;
+    SortHand(hand);
+    eraseComputerFifth(seat);
+    schedule(Phase::ComputerDiscarded, pauses::kMove);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mahjong/computer/computer_level.h"
+#include "mahjong/computer/seat_view.h"
 #include "mahjong/state/game_state.h"
 #include "mahjong/table/pacer.h"
 #include "mahjong/table/table_contents.h"
@@ -9,7 +11,9 @@
 #include <QPointF>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 // The round of 象棋 from the deal to its end: the human's draw or take and discard, the three
 // computer turns, the discard-win test, the empty-wall test and the close of the round. It
@@ -33,6 +37,7 @@ public:
         ComputerDrawn,     // the seat's fifth piece is shown; judge the hand, else discard
         ComputerDiscarded, // the discard is chosen and the fifth piece put away; paint it
         DiscardShown,      // the discard lies in its cell; offer it to the other seats
+        PersonDrawn,       // a seat played elsewhere shows its fifth piece; judge the hand
         CloseRound,        // the round has ended; the leaderboard opens
     };
     Q_ENUM(Phase)
@@ -50,26 +55,60 @@ public:
     enum class Button { Draw, Take }; // 摸牌, 吃牌
 
     // The human presses 摸牌 or 吃牌. A button that is not shown does nothing.
-    void PressButton(Button button);
+    void pressButton(Button button);
 
     // A mouse button was pressed on the table. Only a release whose press came while a discard
     // was awaited can discard: the release of a click that began elsewhere, or before the piece
     // was drawn, discards nothing.
-    void TablePressed(Qt::MouseButton button);
+    void tablePressed(Qt::MouseButton button);
 
     // The mouse button was released over the table at `pos` (table pixels): a left release
     // inside a cell of the hand band discards that piece when a discard is awaited and was
-    // awaited at the press (TablePressed), and runs the turn cycle.
-    void TableReleased(Qt::MouseButton button, QPointF pos);
+    // awaited at the press (tablePressed), and runs the turn cycle.
+    void tableReleased(Qt::MouseButton button, QPointF pos);
 
     // The cell (1 to 5) of the human's hand band that holds `pos`, or 0: y strictly between
     // 420 and 513, x strictly inside 190 + 51 (i - 1) .. 241 + 51 (i - 1).
-    static int HandCellAt(QPointF pos);
+    static int handCellAt(QPointF pos);
 
     // The human discards the piece in `slot` (1 to 5) when a discard is awaited, and the turn
     // cycle runs: what a left click on that piece does, for the keyboard. False when no discard
     // was awaited or the slot holds no piece.
-    bool DiscardSlot(int slot);
+    bool discardFromSlot(int slot);
+
+    // How the computer seats decide, from their next decision on. Normal at the start.
+    void setComputerLevel(ComputerLevel level) { level_ = level; }
+    ComputerLevel computerLevel() const { return level_; }
+
+    // What `seat` sees of the round now: its own hand (five pieces during its discard, else
+    // four), the piece on offer, every discard and take so far, the pieces left to draw.
+    SeatView seatView(int seat) const;
+
+    // Who decides for a seat. The local person plays seat 1 through this flow's buttons and
+    // clicks (seat 1 only, and only from before the first deal); a person elsewhere decides
+    // through chooseFor() and discardFor(); the computer decides at once. A seat's new kind
+    // counts from its next turn, except that a seat handed to the computer while its decision is
+    // awaited is decided by the computer at once. A single-player table: seat 1 the local
+    // person, 2 to 4 the computer.
+    enum class SeatKind { LocalPerson, RemotePerson, Computer };
+    void setSeatKind(int seat, SeatKind kind);
+    SeatKind seatKind(int seat) const { return kinds_.at(static_cast<std::size_t>(seat)); }
+
+    // What the round awaits of a person's seat now; awaitedSeat() is 0 when nothing is awaited.
+    enum class Awaited { Nothing, DrawOrTake, Discard };
+    int awaitedSeat() const;
+    Awaited awaited() const;
+    // With DrawOrTake: whether the piece on offer may be taken (not at a round's first move).
+    bool takeAllowed() const;
+
+    // A person's decision for `seat`, checked against what is awaited: only that seat, only the
+    // awaited decision, only with a piece it holds (slot 1 to 5 as the seat sees its hand: the
+    // four kept pieces ascending, then the fifth).
+    enum class Decision { Done, NotDue, NotHeld };
+    Decision chooseFor(int seat, Button button);
+    Decision discardFor(int seat, int slot);
+    // The computer makes the awaited decision of a person elsewhere, and the rest of its turn.
+    void playAwaitedByComputer();
 
     Phase phase() const { return phase_; }
     // The seat whose move the pending step belongs to (1 to 4), else 0.
@@ -93,6 +132,8 @@ signals:
     // Something on the table, in the hands or in the flow's phase may have changed: sent once at
     // the end of every deal, press, discard and step.
     void tableChanged();
+    // A person elsewhere is to decide for `seat` (draw or take, then the discard).
+    void decisionAwaited(int seat);
 
 private:
     void schedule(Phase next, std::chrono::milliseconds wait);
@@ -104,25 +145,30 @@ private:
 
     // Both return whether the discard ended the round (RoundOver is set then).
     bool HumanDiscard(int slot);
-    void HumanDrawnStep();
+    void humanDrawnStep();
     bool CheckDiscardWin(int discarder);
     void GameOver();
-    void CloseRoundStep();
+    void closeRoundStep();
 
+    // The seat's turn, by whoever plays it; `mayTake` is false at the round's first move.
+    void beginTurn(int seat, bool mayTake = true);
     void ComputerTurn(int seat);
-    void ComputerTakesStep();
-    void ComputerFifthPiece();
-    void ComputerDrawnStep();
-    void ComputerDiscardedStep();
-    void DiscardShownStep();
-    void WallTest();
+    void personTakesOrDraws(int seat, bool take);
+    void personDrawnStep();
+    void personDiscards(int seat, int slot);
+    void computerTakesStep();
+    void computerFifthPiece();
+    void computerDrawnStep();
+    void computerDiscardedStep();
+    void discardShownStep();
+    void wallTest();
     // The 流局 banner and every hand face up, four pieces each.
-    void ShowDrawnGame();
+    void showDrawnGame();
     // Every hand face up, the winner's (or none, 0) with five pieces.
     void reveal(int winner);
 
-    void ShowComputerFifth(int seat);
-    void EraseComputerFifth(int seat);
+    void showComputerFifth(int seat);
+    void eraseComputerFifth(int seat);
 
     GameState& state_;
     TableSurface& surface_;
@@ -134,4 +180,17 @@ private:
     // The last press on the table came while a discard was awaited.
     bool pressMayDiscard_ = false;
     TableContents contents_;
+    ComputerLevel level_ = ComputerLevel::Normal;
+    // Every discard and take of the round, in order: what any seat has seen go face up.
+    std::vector<OpenMove> openMoves_;
+    // The seat that holds five pieces, between its draw or take and its discard; else 0.
+    int holdsFive_ = 0;
+    std::array<SeatKind, kSeats + 1> kinds_{SeatKind::Computer, SeatKind::LocalPerson,
+                                            SeatKind::Computer, SeatKind::Computer,
+                                            SeatKind::Computer};
+    // The turn that runs may take the piece on offer.
+    bool mayTake_ = true;
+    // A person elsewhere is to decide for this seat (0: none), and what.
+    int personSeat_ = 0;
+    Awaited personAwaits_ = Awaited::Nothing;
 };

@@ -1,5 +1,6 @@
 #include "mahjong/table/table_access.h"
 
+#include "common/announcer.h"
 #include "mahjong/table/round_flow.h"
 #include "mahjong/table/table_accessible.h"
 #include "mahjong/table/table_view.h"
@@ -15,7 +16,7 @@ using Kind = TableItem::Kind;
 TableAccess::TableAccess(TableView& view, const GameState& state, RoundFlow& flow)
     : QObject(&view), view_(view), state_(state), flow_(flow) {
     setObjectName(QStringLiteral("TableAccess"));
-    InstallTableAccessibility();
+    installTableAccessibility();
     view_.setFocusPolicy(Qt::StrongFocus);
     view_.installEventFilter(this);
     // A mouse press on the log or a button counts as mouse use too.
@@ -23,6 +24,22 @@ TableAccess::TableAccess(TableView& view, const GameState& state, RoundFlow& flo
         child->installEventFilter(this);
     }
     connect(&flow_, &RoundFlow::tableChanged, this, &TableAccess::tableChanged);
+    // Beside the table, not on it: the table's own children are what lies on the table.
+    announcer_ = new Announcer(view_.parentWidget() ? view_.parentWidget() : &view_);
+    connect(&flow_, &RoundFlow::logCleared, this, [this] {
+        // A new deal: what is still queued belongs to the round just left.
+        announcer_->clear();
+        lastPrompt_.clear();
+        endSaid_ = false;
+    });
+    connect(&flow_, &RoundFlow::lineLogged, this, [this](const QString& name, const QString& move) {
+        announcer_->say(spokenMove(name, move));
+    });
+    // The leaderboard is about to open (its window is read next): the round's end is said first.
+    connect(&flow_, &RoundFlow::leaderboardRequested, this, [this] {
+        sayWhatIsNew();
+        announcer_->flush();
+    });
 }
 
 int TableAccess::selectedSlot() const {
@@ -30,18 +47,18 @@ int TableAccess::selectedSlot() const {
 }
 
 std::vector<TableItem> TableAccess::items() const {
-    return DescribeTable(state_, flow_, selectedSlot());
+    return describeTable(state_, flow_, selectedSlot());
 }
 
 QString TableAccess::status() const {
-    return TableStatus(state_, flow_);
+    return tableStatus(state_, flow_);
 }
 
 bool TableAccess::discard(int slot) {
-    if (slot < 1 || slot > HumanPiecesShown(flow_)) {
+    if (slot < 1 || slot > humanPiecesShown(flow_)) {
         return false;
     }
-    return flow_.DiscardSlot(slot);
+    return flow_.discardFromSlot(slot);
 }
 
 void TableAccess::takeFocusFromKeyboard() {
@@ -88,11 +105,55 @@ bool TableAccess::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+std::optional<TableItem> TableAccess::readItem() const {
+    if (!reading_) {
+        return std::nullopt;
+    }
+    const auto [kind, a, b] = *reading_;
+    for (const TableItem& item : items()) {
+        if (item.sameAs(kind, a, b)) {
+            return item;
+        }
+    }
+    return std::nullopt;
+}
+
+void TableAccess::readNext(int step) {
+    const std::vector<TableItem> all = items();
+    if (all.empty()) {
+        return;
+    }
+    int at = -1;
+    if (const std::optional<TableItem> now = readItem()) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].sameAs(now->kind, now->a, now->b)) {
+                at = static_cast<int>(i);
+            }
+        }
+    }
+    const int last = static_cast<int>(all.size()) - 1;
+    const int next = at < 0 ? (step > 0 ? 0 : last) : std::clamp(at + step, 0, last);
+    const TableItem& item = all[static_cast<std::size_t>(next)];
+    reading_ = std::make_tuple(item.kind, item.a, item.b);
+    auto* table =
+        QAccessible::isActive()
+            ? dynamic_cast<TableAccessible*>(QAccessible::queryAccessibleInterface(&view_))
+            : nullptr;
+    if (table && view_.hasFocus()) {
+        QAccessibleEvent focus(table->itemInterface(item), QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
 bool TableAccess::keyPress(int key) {
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        readNext(key == Qt::Key_Down ? 1 : -1);
+        return true;
+    }
     if (!state_.HumanMayDiscard) {
         return false;
     }
-    const int shown = HumanPiecesShown(flow_);
+    const int shown = humanPiecesShown(flow_);
     switch (key) {
     case Qt::Key_Left:
         select(std::max(1, selected_ - 1));
@@ -122,6 +183,7 @@ void TableAccess::select(int slot) {
     if (slot == selected_) {
         return;
     }
+    reading_.reset();
     const int previous = selected_;
     selected_ = slot;
     updateRing();
@@ -131,14 +193,16 @@ void TableAccess::select(int slot) {
 void TableAccess::tableChanged() {
     const bool due = state_.HumanMayDiscard;
     if (due && !wasDue_) {
-        // The piece just drawn or taken is the first one offered.
-        selected_ = HumanPiecesShown(flow_);
+        // The piece just drawn or taken is the first one offered, and has the focus.
+        reading_.reset();
+        selected_ = humanPiecesShown(flow_);
         announceSelection(0);
     }
     wasDue_ = due;
     updateRing();
 
     announceChanges();
+    sayWhatIsNew();
     const QString now = status();
     if (now != lastStatus_) {
         lastStatus_ = now;
@@ -170,13 +234,13 @@ void TableAccess::announceSelection(int previous) {
         return;
     }
     const std::vector<TableItem> all = items();
-    const int index = TopLevelIndex(all, Kind::HandPiece, slot);
+    const int index = topLevelIndex(all, Kind::HandPiece, slot);
     QAccessibleEvent focus(&view_, QAccessible::Focus);
     focus.setChild(index);
     QAccessible::updateAccessibility(&focus);
     // The selected state of both pieces, the one left and the one reached.
     for (const int changed : {previous, slot}) {
-        const int at = TopLevelIndex(all, Kind::HandPiece, changed);
+        const int at = topLevelIndex(all, Kind::HandPiece, changed);
         if (changed != 0 && at >= 0) {
             QAccessibleEvent selection(&view_, QAccessible::Selection);
             selection.setChild(at);
@@ -186,6 +250,13 @@ void TableAccess::announceSelection(int previous) {
 }
 
 void TableAccess::announceChanges() {
+    // With no screen reader there is no one to tell, and building every item's texts would
+    // cost each turn more than the rest of it: a reader that comes later hears the items then on
+    // the table as new.
+    if (!QAccessible::isActive()) {
+        said_.clear();
+        return;
+    }
     const std::vector<TableItem> all = items();
     std::map<std::tuple<Kind, int, int>, Said> now;
     for (const TableItem& item : all) {
@@ -216,4 +287,26 @@ void TableAccess::announceChanges() {
         }
     }
     said_ = std::move(now);
+}
+
+void TableAccess::sayWhatIsNew() {
+    const QString end = roundEndSpeech(state_, flow_);
+    if (!end.isEmpty()) {
+        if (!endSaid_) {
+            endSaid_ = true;
+            announcer_->say(end);
+        }
+        return;
+    }
+    QString prompt;
+    if (state_.HumanMayDiscard) {
+        prompt = QStringLiteral("請丟出一張牌");
+    } else if (flow_.drawShown()) {
+        prompt = flow_.takeShown() ? QStringLiteral("請摸牌或吃牌") : QStringLiteral("請摸牌");
+    }
+    // Said when it starts; a computer's turn in between ends it.
+    if (prompt != lastPrompt_ && !prompt.isEmpty()) {
+        announcer_->say(prompt);
+    }
+    lastPrompt_ = prompt;
 }

@@ -91,11 +91,19 @@ public:
             return s;
         }
         s.readOnly = true;
+        // The focus lies on the item read with Up or Down, else on the selected piece.
+        const TableAccess* access = table_->access();
+        const std::optional<TableItem> read = access ? access->readItem() : std::nullopt;
+        const bool tableFocused = table_->state().focused;
         if (item->selectable) {
             s.selectable = true;
             s.focusable = true;
             s.selected = item->selected;
-            s.focused = item->selected && table_->state().focused;
+            s.focused = item->selected && tableFocused && !read;
+        }
+        if (read && read->sameAs(kind_, a_, b_)) {
+            s.focusable = true;
+            s.focused = tableFocused;
         }
         return s;
     }
@@ -149,7 +157,7 @@ private:
     int b_;
 };
 
-QAccessibleInterface* TableFactory(const QString& className, QObject* object) {
+QAccessibleInterface* tableFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("TableView") && object && object->isWidgetType()) {
         return new TableAccessible(static_cast<TableView*>(object));
     }
@@ -158,9 +166,9 @@ QAccessibleInterface* TableFactory(const QString& className, QObject* object) {
 
 } // namespace
 
-void InstallTableAccessibility() {
+void installTableAccessibility() {
     static const bool installed = [] {
-        QAccessible::installFactory(TableFactory);
+        QAccessible::installFactory(tableFactory);
         return true;
     }();
     (void)installed;
@@ -311,6 +319,11 @@ QAccessibleInterface* TableAccessible::childAt(int x, int y) const {
 
 QAccessibleInterface* TableAccessible::focusChild() const {
     const TableAccess* a = access();
+    if (a && widget()->hasFocus()) {
+        if (const std::optional<TableItem> read = a->readItem()) {
+            return itemInterface(*read);
+        }
+    }
     if (a && widget()->hasFocus() && a->selectedSlot() != 0) {
         if (const std::optional<TableItem> piece = find(Kind::HandPiece, a->selectedSlot(), 0)) {
             return itemInterface(*piece);

@@ -15,10 +15,10 @@ class TableView;
 // Registers the factory that gives every TableView the interface below. Call it before the first
 // table view is made: Qt keeps the first interface it finds for a widget. Calling again does
 // nothing.
-void InstallTableAccessibility();
+void installTableAccessibility();
 
 // The painted table for a screen reader: a pane named 牌桌 whose description says what is asked
-// of the human (or how the round ended), with the items of DescribeTable as its children and then
+// of the human (or how the round ended), with the items of describeTable as its children and then
 // the controls on it that are shown (a hidden button is not in the tree). The items come from the
 // game state and the round flow, through the view's TableAccess.
 class TableAccessible : public QAccessibleWidget {

@@ -5,32 +5,47 @@
 #include "mahjong/table/round_flow.h"
 #include "mahjong/table/table_surface.h"
 
+#include <array>
+
 namespace {
 
 using Banner = TableSurface::Banner;
 using Kind = TableItem::Kind;
 
 // A seat's name as the items give it: its bounded start, so that a name of any length costs no
-// more than a short one.
-QString Name(const std::string& name) {
-    return shown_text::Bounded(name, shown_text::kLineChars);
+// more than a short one. It is not isolated even where it is joined with other text: the items
+// are read out and brailled, never laid out, and an isolate would be read as a character.
+QString shownName(const std::string& name) {
+    return shown_text::spoken(shown_text::bounded(name, shown_text::kLineChars));
 }
 
-// The same, to be joined with other text: isolated, so that it cannot reorder that text.
-QString JoinedName(const std::string& name) {
-    return shown_text::Isolated(Name(name));
-}
-
-QString Piece(PieceCode code) {
+QString pieceWord(PieceCode code) {
     const std::string_view name = PieceName(code);
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+// The piece whose one-character name is `word`, or NoPiece.
+PieceCode pieceNamed(QStringView word) {
+    static const std::array<QString, kLastPiece + 1> names = [] {
+        std::array<QString, kLastPiece + 1> all;
+        for (PieceCode code = kFirstPiece; code <= kLastPiece; ++code) {
+            all[static_cast<std::size_t>(code)] = pieceWord(code);
+        }
+        return all;
+    }();
+    for (PieceCode code = kFirstPiece; code <= kLastPiece; ++code) {
+        if (word == names[static_cast<std::size_t>(code)]) {
+            return code;
+        }
+    }
+    return NoPiece;
+}
+
 // Where slot k (1 to 5) of a seat lies: face down (or edge-on) during the round, face up once
 // the hands are revealed. The human's pieces lie where its revealed hand does.
-QRect PieceRect(const GameState& state, int seat, int k, bool revealed) {
+QRect pieceRect(const GameState& state, int seat, int k, bool revealed) {
     if (revealed || seat == kHumanSeat) {
-        return {layout::RevealPlace(seat, k), layout::kPieceSize};
+        return {layout::revealPlace(seat, k), layout::kPieceSize};
     }
     const int i = k - 1;
     switch (seat) {
@@ -51,7 +66,7 @@ QRect PieceRect(const GameState& state, int seat, int k, bool revealed) {
     }
 }
 
-QString SeatSide(int seat) {
+QString seatSide(int seat) {
     switch (seat) {
     case 2:
         return QStringLiteral("右方");
@@ -62,7 +77,7 @@ QString SeatSide(int seat) {
     }
 }
 
-QString BannerWord(Banner banner) {
+QString bannerWord(Banner banner) {
     switch (banner) {
     case Banner::DealtIn:
         return QStringLiteral("放槍");
@@ -77,21 +92,21 @@ QString BannerWord(Banner banner) {
 }
 
 // The banner's text: the word and the seat it belongs to; a drawn game belongs to nobody.
-QString ResultText(const GameState& state, const TableContents::Result& r) {
+QString resultText(const GameState& state, const TableContents::Result& r) {
     if (r.seat == 0) {
-        return BannerWord(r.banner);
+        return bannerWord(r.banner);
     }
-    return BannerWord(r.banner) + QStringLiteral("：") + JoinedName(state.players[r.seat].Name);
+    return bannerWord(r.banner) + QStringLiteral("：") + shownName(state.players[r.seat].Name);
 }
 
-int PiecesShown(const TableContents& contents, int seat) {
+int piecesShown(const TableContents& contents, int seat) {
     if (contents.revealed) {
         return seat == contents.winner ? 5 : 4;
     }
     return contents.fifthShown[static_cast<std::size_t>(seat)] ? 5 : 4;
 }
 
-TableItem Make(Kind kind, int a = 0, int b = 0) {
+TableItem make(Kind kind, int a = 0, int b = 0) {
     TableItem item;
     item.kind = kind;
     item.a = a;
@@ -101,37 +116,95 @@ TableItem Make(Kind kind, int a = 0, int b = 0) {
 
 } // namespace
 
-int HumanPiecesShown(const RoundFlow& flow) {
-    return PiecesShown(flow.contents(), kHumanSeat);
+QString spokenPiece(PieceCode code) {
+    if (!isPiece(code)) {
+        return {};
+    }
+    return (code < kBlackGeneral ? QStringLiteral("紅") : QStringLiteral("黑")) + pieceWord(code);
 }
 
-std::vector<TableItem> DescribeTable(const GameState& state, const RoundFlow& flow,
+QString spokenMove(const QString& name, const QString& move) {
+    // The log's moves that name a piece end with it: 丟出 + piece, 吃牌→ + piece.
+    QString said = move;
+    for (const QString& word : {QStringLiteral("丟出"), QStringLiteral("吃牌→")}) {
+        if (move.startsWith(word)) {
+            const PieceCode piece = pieceNamed(QStringView(move).mid(word.size()));
+            if (piece != NoPiece) {
+                said = QString(word).remove(u'→') + spokenPiece(piece);
+            }
+        }
+    }
+    return shown_text::spoken(name) + QStringLiteral("：") + said;
+}
+
+QString roundEndSpeech(const GameState& state, const RoundFlow& flow) {
+    const TableContents& contents = flow.contents();
+    if (contents.results.empty()) {
+        return {};
+    }
+    const auto name = [&state](int seat) { return shownName(state.players[seat].Name); };
+    QString how;
+    const TableContents::Result& first = contents.results.front();
+    switch (first.banner) {
+    case Banner::Drawn:
+        how = QStringLiteral("流局");
+        break;
+    case Banner::SelfDrawn:
+        how = name(first.seat) + QStringLiteral("自摸");
+        break;
+    case Banner::DealtIn:
+    case Banner::Win: {
+        int from = 0;
+        int winner = 0;
+        for (const TableContents::Result& r : contents.results) {
+            (r.banner == Banner::DealtIn ? from : winner) = r.seat;
+        }
+        how = name(from) + QStringLiteral("放槍給") + name(winner) + QStringLiteral("，") +
+              name(winner) + QStringLiteral("胡牌");
+        break;
+    }
+    }
+    QStringList points;
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        points << name(seat) + QStringLiteral(" %1分").arg(state.players[seat].Score);
+    }
+    return QStringLiteral("本局結束：") + how + QStringLiteral("。") +
+           points.join(QStringLiteral("，")) + QStringLiteral("。");
+}
+
+int humanPiecesShown(const RoundFlow& flow) {
+    return piecesShown(flow.contents(), kHumanSeat);
+}
+
+std::vector<TableItem> describeTable(const GameState& state, const RoundFlow& flow,
                                      int selectedSlot) {
     const TableContents& contents = flow.contents();
     std::vector<TableItem> items;
 
     const Hand& mine = state.players[kHumanSeat].Hand;
     const bool choosing = state.HumanMayDiscard;
-    for (int k = 1; k <= PiecesShown(contents, kHumanSeat); ++k) {
-        TableItem piece = Make(Kind::HandPiece, k);
+    for (int k = 1; k <= piecesShown(contents, kHumanSeat); ++k) {
+        TableItem piece = make(Kind::HandPiece, k);
         piece.role = QAccessible::ListItem;
-        piece.name = Piece(mine[static_cast<std::size_t>(k - 1)]);
+        piece.name = spokenPiece(mine[static_cast<std::size_t>(k - 1)]);
         piece.description = QStringLiteral("你的第%1張牌").arg(k);
-        piece.rect = PieceRect(state, kHumanSeat, k, contents.revealed);
+        piece.rect = pieceRect(state, kHumanSeat, k, contents.revealed);
         piece.selectable = choosing;
         piece.selected = choosing && k == selectedSlot;
         items.push_back(piece);
     }
 
     for (int seat = 2; seat <= kSeats; ++seat) {
-        const int shown = PiecesShown(contents, seat);
-        TableItem group = Make(Kind::Seat, seat);
+        const int shown = piecesShown(contents, seat);
+        TableItem group = make(Kind::Seat, seat);
         group.role = QAccessible::Grouping;
-        group.name = Name(state.players[seat].Name);
-        group.description = SeatSide(seat) + QStringLiteral("，%1張牌").arg(shown) +
-                            (contents.revealed ? QStringLiteral("，亮牌") : QString());
+        group.name = shownName(state.players[seat].Name);
+        group.description =
+            seatSide(seat) +
+            QStringLiteral("，%1分，%2張牌").arg(state.players[seat].Score).arg(shown) +
+            (contents.revealed ? QStringLiteral("，亮牌") : QString());
         for (int k = 1; k <= shown; ++k) {
-            group.rect |= PieceRect(state, seat, k, contents.revealed);
+            group.rect |= pieceRect(state, seat, k, contents.revealed);
         }
         items.push_back(group);
         if (!contents.revealed) {
@@ -139,16 +212,16 @@ std::vector<TableItem> DescribeTable(const GameState& state, const RoundFlow& fl
         }
         const Hand& hand = state.players[seat].Hand;
         for (int k = 1; k <= shown; ++k) {
-            TableItem piece = Make(Kind::SeatPiece, seat, k);
+            TableItem piece = make(Kind::SeatPiece, seat, k);
             piece.role = QAccessible::ListItem;
-            piece.name = Piece(hand[static_cast<std::size_t>(k - 1)]);
+            piece.name = spokenPiece(hand[static_cast<std::size_t>(k - 1)]);
             piece.description = QStringLiteral("第%1張牌").arg(k);
-            piece.rect = PieceRect(state, seat, k, true);
+            piece.rect = pieceRect(state, seat, k, true);
             items.push_back(piece);
         }
     }
 
-    TableItem area = Make(Kind::DiscardArea);
+    TableItem area = make(Kind::DiscardArea);
     area.role = QAccessible::List;
     area.name = QStringLiteral("棄牌區");
     area.description = QStringLiteral("%1張牌").arg(contents.discards.size());
@@ -156,19 +229,19 @@ std::vector<TableItem> DescribeTable(const GameState& state, const RoundFlow& fl
     items.push_back(area);
     int n = 0;
     for (const TableContents::Discard& d : contents.discards) {
-        TableItem piece = Make(Kind::Discard, ++n);
+        TableItem piece = make(Kind::Discard, ++n);
         piece.role = QAccessible::ListItem;
-        piece.name = Piece(d.piece);
-        piece.description = JoinedName(state.players[d.seat].Name) + QStringLiteral("丟出");
+        piece.name = spokenPiece(d.piece);
+        piece.description = shownName(state.players[d.seat].Name) + QStringLiteral("丟出");
         piece.rect = QRect(d.cell, layout::kPieceSize);
         items.push_back(piece);
     }
 
     for (int seat = 1; seat <= kSeats; ++seat) {
         const PlayerRecord& p = state.players[seat];
-        TableItem name = Make(Kind::Name, seat);
+        TableItem name = make(Kind::Name, seat);
         name.role = QAccessible::StaticText;
-        name.name = JoinedName(p.Name) + QStringLiteral("：%1分").arg(p.Score);
+        name.name = shownName(p.Name) + QStringLiteral("：%1分").arg(p.Score);
         name.rect =
             QRect(layout::kNameSpots[static_cast<std::size_t>(seat - 1)].at, layout::kNameField);
         items.push_back(name);
@@ -176,9 +249,9 @@ std::vector<TableItem> DescribeTable(const GameState& state, const RoundFlow& fl
 
     n = 0;
     for (const TableContents::Result& r : contents.results) {
-        TableItem banner = Make(Kind::Result, ++n);
+        TableItem banner = make(Kind::Result, ++n);
         banner.role = QAccessible::AlertMessage;
-        banner.name = ResultText(state, r);
+        banner.name = resultText(state, r);
         const PlayerRecord& at = state.players[r.seat == 0 ? kHumanSeat : r.seat];
         banner.rect = QRect(QPoint(at.BannerX, at.BannerY), layout::kBannerSize);
         items.push_back(banner);
@@ -186,12 +259,12 @@ std::vector<TableItem> DescribeTable(const GameState& state, const RoundFlow& fl
     return items;
 }
 
-QString TableStatus(const GameState& state, const RoundFlow& flow) {
+QString tableStatus(const GameState& state, const RoundFlow& flow) {
     const TableContents& contents = flow.contents();
     if (!contents.results.empty()) {
         QStringList parts;
         for (const TableContents::Result& r : contents.results) {
-            parts << ResultText(state, r);
+            parts << resultText(state, r);
         }
         return parts.join(QStringLiteral("，"));
     }
@@ -206,12 +279,12 @@ QString TableStatus(const GameState& state, const RoundFlow& flow) {
     }
     const int seat = flow.turnSeat();
     if (seat >= 2) {
-        return QStringLiteral("輪到") + JoinedName(state.players[seat].Name);
+        return QStringLiteral("輪到") + shownName(state.players[seat].Name);
     }
     return {};
 }
 
-int TopLevelIndex(const std::vector<TableItem>& items, TableItem::Kind kind, int a, int b) {
+int topLevelIndex(const std::vector<TableItem>& items, TableItem::Kind kind, int a, int b) {
     int index = 0;
     for (const TableItem& item : items) {
         if (item.hasParent()) {

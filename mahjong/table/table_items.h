@@ -45,15 +45,27 @@ struct TableItem {
 // the three computer seats (their face-up pieces inside them once the round has ended), the
 // discard area with its pieces, the four names with their scores and the round's result banners.
 // `selectedSlot` (1 to 5, or 0) is the keyboard's selection in the human's hand.
-std::vector<TableItem> DescribeTable(const GameState& state, const RoundFlow& flow,
+std::vector<TableItem> describeTable(const GameState& state, const RoundFlow& flow,
                                      int selectedSlot);
 
 // What the table asks of the human now, or how the round ended, in one short sentence.
-QString TableStatus(const GameState& state, const RoundFlow& flow);
+QString tableStatus(const GameState& state, const RoundFlow& flow);
+
+// A piece's name as it is spoken: its side, then its name (紅仕, 黑士), since the two sides'
+// names sound alike. Empty for no piece.
+QString spokenPiece(PieceCode code);
+
+// A log line as it is spoken: the seat's name, then the move with the piece's side
+// ("Mirabo：丟出紅炮", "Mirabo：吃牌黑車"); `move` is the log's own wording of it.
+QString spokenMove(const QString& name, const QString& move);
+
+// The round's end in one utterance: how it ended and who won from whom, then the four seats'
+// points. Empty while the round runs.
+QString roundEndSpeech(const GameState& state, const RoundFlow& flow);
 
 // The number of pieces the human holds on the table now (4 or 5).
-int HumanPiecesShown(const RoundFlow& flow);
+int humanPiecesShown(const RoundFlow& flow);
 
 // The place of an item among the items that lie on the table itself (not inside a seat or the
 // discard area), or -1.
-int TopLevelIndex(const std::vector<TableItem>& items, TableItem::Kind kind, int a, int b = 0);
+int topLevelIndex(const std::vector<TableItem>& items, TableItem::Kind kind, int a, int b = 0);

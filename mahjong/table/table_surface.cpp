@@ -37,21 +37,21 @@ constexpr int kNameHeight = layout::kNameTextHeight;
 constexpr int kHandSlots = 5;
 constexpr int kShownPieces = 4;
 
-int DeviceCoord(int logical, qreal ratio) {
+int deviceCoord(int logical, qreal ratio) {
     return qRound(logical * ratio);
 }
 
 // The device pixels covered by a logical rectangle: each edge rounds on its own, so boxes that
 // touch in logical pixels touch in device pixels too.
-QRect DeviceRect(const QRect& logical, qreal ratio) {
-    const QPoint topLeft(DeviceCoord(logical.left(), ratio), DeviceCoord(logical.top(), ratio));
-    const QPoint end(DeviceCoord(logical.right() + 1, ratio),
-                     DeviceCoord(logical.bottom() + 1, ratio));
+QRect deviceRect(const QRect& logical, qreal ratio) {
+    const QPoint topLeft(deviceCoord(logical.left(), ratio), deviceCoord(logical.top(), ratio));
+    const QPoint end(deviceCoord(logical.right() + 1, ratio),
+                     deviceCoord(logical.bottom() + 1, ratio));
     return {topLeft, end - QPoint(1, 1)};
 }
 
 // Every device pixel that a logical rectangle touches, also in part.
-QRect DeviceCover(const QRect& logical, qreal ratio) {
+QRect deviceCover(const QRect& logical, qreal ratio) {
     const QPoint topLeft(qFloor(logical.left() * ratio), qFloor(logical.top() * ratio));
     const QPoint end(qCeil((logical.right() + 1) * ratio), qCeil((logical.bottom() + 1) * ratio));
     return {topLeft, end - QPoint(1, 1)};
@@ -59,7 +59,7 @@ QRect DeviceCover(const QRect& logical, qreal ratio) {
 
 // The smallest logical rectangle whose device pixels include `device`: at a fractional ratio a
 // logical pixel's edge may fall inside a device pixel, which then belongs to both.
-QRect LogicalCover(const QRect& device, qreal ratio) {
+QRect logicalCover(const QRect& device, qreal ratio) {
     if (device.isEmpty())
         return {};
     const QPoint topLeft(qFloor(device.left() / ratio), qFloor(device.top() / ratio));
@@ -68,32 +68,32 @@ QRect LogicalCover(const QRect& device, qreal ratio) {
 }
 
 // The box from one corner to the other, both included, whichever way round they are given.
-QRect Box(int x1, int y1, int x2, int y2) {
+QRect box(int x1, int y1, int x2, int y2) {
     return {QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))};
 }
 
 // The pixels that round off the centre area's corners, in the order they are painted: at each
 // corner two lines along the edges and a point diagonally inside.
-std::array<QRect, 12> CentreCorners() {
+std::array<QRect, 12> centreCorners() {
     const int l = layout::kCentre.left(), t = layout::kCentre.top();
     const int r = layout::kCentre.right(), b = layout::kCentre.bottom();
     constexpr int c = layout::kCornerReach;
-    return {Box(l, t, l + c, t), Box(l, t, l, t + c), Box(l + 1, t + 1, l + 1, t + 1),
-            Box(r - c, t, r, t), Box(r, t, r, t + c), Box(r - 1, t + 1, r - 1, t + 1),
-            Box(l, b - c, l, b), Box(l, b, l + c, b), Box(l + 1, b - 1, l + 1, b - 1),
-            Box(r - c, b, r, b), Box(r, b - c, r, b), Box(r - 1, b - 1, r - 1, b - 1)};
+    return {box(l, t, l + c, t), box(l, t, l, t + c), box(l + 1, t + 1, l + 1, t + 1),
+            box(r - c, t, r, t), box(r, t, r, t + c), box(r - 1, t + 1, r - 1, t + 1),
+            box(l, b - c, l, b), box(l, b, l + c, b), box(l + 1, b - 1, l + 1, b - 1),
+            box(r - c, b, r, b), box(r, b - c, r, b), box(r - 1, b - 1, r - 1, b - 1)};
 }
 
 // The centre area as the deal paints it: its box less the corners.
-QRegion CentreArea() {
+QRegion centreArea() {
     QRegion area(layout::kCentre);
-    for (const QRect& corner : CentreCorners())
+    for (const QRect& corner : centreCorners())
         area -= corner;
     return area;
 }
 
 // The artwork as the cutting needs it: in plain device pixels, every pixel opaque.
-QImage Opaque(QImage image) {
+QImage opaque(QImage image) {
     // The cells are cut and placed in device pixels; an @2x file would otherwise carry a ratio
     // of 2 into every copy.
     image.setDevicePixelRatio(1.0);
@@ -102,13 +102,13 @@ QImage Opaque(QImage image) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage LoadOpaque(const QString& base, qreal ratio) {
-    QImage image = dense_artwork::LoadImage(base, ratio);
+QImage loadOpaque(const QString& base, qreal ratio) {
+    QImage image = dense_artwork::loadImage(base, ratio);
     if (image.isNull()) {
         qWarning("table surface: artwork %s is missing", qPrintable(base));
         return image;
     }
-    return Opaque(std::move(image));
+    return opaque(std::move(image));
 }
 
 } // namespace
@@ -122,11 +122,11 @@ public:
     Artwork(qreal ratio, QImage sheet, QImage strip) {
         // The 2x artwork serves every ratio above 1; the 1x artwork is used only where it maps
         // pixel for pixel.
-        const int sourceScale = dense_artwork::WantsDense(ratio) ? 2 : 1;
-        sheet = sheet.isNull() ? LoadOpaque(QStringLiteral(":/mahjong/pieces"), ratio)
-                               : Opaque(std::move(sheet));
-        strip = strip.isNull() ? LoadOpaque(QStringLiteral(":/mahjong/strip"), ratio)
-                               : Opaque(std::move(strip));
+        const int sourceScale = dense_artwork::wantsDense(ratio) ? 2 : 1;
+        sheet = sheet.isNull() ? loadOpaque(QStringLiteral(":/mahjong/pieces"), ratio)
+                               : opaque(std::move(sheet));
+        strip = strip.isNull() ? loadOpaque(QStringLiteral(":/mahjong/strip"), ratio)
+                               : opaque(std::move(strip));
 
         auto cut = [&](const QImage& from, const QRect& logical) {
             const QRect source(logical.topLeft() * sourceScale, logical.size() * sourceScale);
@@ -142,7 +142,7 @@ public:
         for (int row = 0; row < kSheetRows; ++row)
             for (int column = 0; column < kSheetColumns; ++column)
                 cells_[static_cast<std::size_t>(row * kSheetColumns + column)] =
-                    cut(sheet, QRect(piece_sheet::CellAt(column, row), piece_sheet::kCell));
+                    cut(sheet, QRect(piece_sheet::cellAt(column, row), piece_sheet::kCell));
         for (std::size_t i = 0; i < strips_.size(); ++i)
             strips_[i] = cut(strip, QRect(QPoint(kStripX[i], 0), strip_picture::kStrip));
         for (std::size_t i = 0; i < banners_.size(); ++i)
@@ -150,7 +150,7 @@ public:
                 cut(strip, QRect(QPoint(strip_picture::kBannerX[i], 0), strip_picture::kBanner));
     }
 
-    // Cell (column, row) of the piece sheet.
+    // cell (column, row) of the piece sheet.
     const QImage& cell(int column, int row) const {
         return cells_[static_cast<std::size_t>(row * kSheetColumns + column)];
     }
@@ -182,8 +182,8 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    int device(int logical) const { return DeviceCoord(logical, ratio_); }
-    QRect device(const QRect& logical) const { return DeviceRect(logical, ratio_); }
+    int device(int logical) const { return deviceCoord(logical, ratio_); }
+    QRect device(const QRect& logical) const { return deviceRect(logical, ratio_); }
 
     QPainter& painter() {
         if (!painter_.isActive()) {
@@ -194,7 +194,7 @@ public:
     }
 
     // The logical pixels that cover every device pixel painted so far.
-    QRect painted() const { return LogicalCover(painted_, ratio_); }
+    QRect painted() const { return logicalCover(painted_, ratio_); }
     // Device pixels painted by other means (text).
     void touch(const QRect& device) { painted_ |= device & image_.rect(); }
 
@@ -263,7 +263,7 @@ TableSurface::TableSurface(qreal devicePixelRatio, QImage sheet, QImage strip, Q
     nameFont_.setStyleStrategy(QFont::NoAntialias);
 }
 
-void TableSurface::LoadArtworkAhead() {
+void TableSurface::loadArtworkAhead() {
     if (art_ || artAhead_.valid())
         return;
     // The images are handed over as they are: the thread makes its own copies as it converts
@@ -307,14 +307,14 @@ int TableSurface::nameBaseline() {
 
 TableSurface::~TableSurface() = default;
 
-void TableSurface::PaintTo(QPainter& painter, const QRect& logical) const {
+void TableSurface::paintTo(QPainter& painter, const QRect& logical) const {
     const QRect shown = logical & QRect(QPoint(0, 0), kSize);
     if (shown.isEmpty())
         return;
     // Whole device pixels, each to its own place: at a fractional ratio a logical edge may fall
     // inside a device pixel, which is then copied whole rather than resampled.
     const qreal ratio = image_.devicePixelRatio();
-    const QRect device = DeviceCover(shown, ratio) & image_.rect();
+    const QRect device = deviceCover(shown, ratio) & image_.rect();
     const QTransform toDevice = painter.deviceTransform();
     if (toDevice.type() > QTransform::TxScale || !qFuzzyCompare(toDevice.m11(), ratio) ||
         !qFuzzyCompare(toDevice.m22(), ratio)) {
@@ -335,42 +335,42 @@ void TableSurface::PaintTo(QPainter& painter, const QRect& logical) const {
     painter.setWorldTransform(world);
 }
 
-void TableSurface::Clear() {
+void TableSurface::clear() {
     image_.fill(TableColour);
     emit changed(QRect(QPoint(0, 0), kSize));
 }
 
-void TableSurface::FillBox(const QRect& box, const QColor& colour) {
-    FillBox(box.left(), box.top(), box.right(), box.bottom(), colour);
+void TableSurface::fillBox(const QRect& box, const QColor& colour) {
+    fillBox(box.left(), box.top(), box.right(), box.bottom(), colour);
 }
 
-void TableSurface::FillBox(int x1, int y1, int x2, int y2, const QColor& colour) {
+void TableSurface::fillBox(int x1, int y1, int x2, int y2, const QColor& colour) {
     QRect painted;
     {
         Canvas canvas(image_);
-        canvas.fill(Box(x1, y1, x2, y2), colour);
+        canvas.fill(box(x1, y1, x2, y2), colour);
         painted = canvas.painted();
     }
     emit changed(painted);
 }
 
-void TableSurface::FillCentre(const QRect& box) {
+void TableSurface::fillCentre(const QRect& box) {
     QRect painted;
     {
         Canvas canvas(image_);
-        for (const QRect& part : CentreArea() & box.normalized())
+        for (const QRect& part : centreArea() & box.normalized())
             canvas.fill(part, CentreColour);
         painted = canvas.painted();
     }
     emit changed(painted);
 }
 
-void TableSurface::Line(int x1, int y1, int x2, int y2, const QColor& colour) {
+void TableSurface::line(int x1, int y1, int x2, int y2, const QColor& colour) {
     QRect painted;
     {
         Canvas canvas(image_);
         if (x1 == x2 || y1 == y2) {
-            canvas.fill(Box(x1, y1, x2, y2), colour);
+            canvas.fill(box(x1, y1, x2, y2), colour);
         } else {
             // Bresenham in logical pixels, each pixel a full device block.
             const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
@@ -396,12 +396,12 @@ void TableSurface::Line(int x1, int y1, int x2, int y2, const QColor& colour) {
     emit changed(painted);
 }
 
-void TableSurface::Point(int x, int y, const QColor& colour) {
-    FillBox(x, y, x, y, colour);
+void TableSurface::point(int x, int y, const QColor& colour) {
+    fillBox(x, y, x, y, colour);
 }
 
 void TableSurface::drawFace(Canvas& canvas, int x, int y, PieceCode num, Edge edge) {
-    if (!IsPiece(num))
+    if (!isPiece(num))
         return;
     const bool black = num > kRedPawn;
     const int column = black ? num - kBlackGeneral : num - kRedGeneral;
@@ -411,7 +411,7 @@ void TableSurface::drawFace(Canvas& canvas, int x, int y, PieceCode num, Edge ed
 }
 
 void TableSurface::Draw(int x, int y, PieceCode num, Edge edge) {
-    if (!IsPiece(num))
+    if (!isPiece(num))
         return;
     QRect painted;
     {
@@ -433,7 +433,7 @@ void TableSurface::DrawBack(int x, int y, Edge edge) {
     emit changed(painted);
 }
 
-void TableSurface::DrawStrip(int x, int y, int seat) {
+void TableSurface::drawStrip(int x, int y, int seat) {
     if (seat != 2 && seat != 4)
         return;
     QRect painted;
@@ -446,7 +446,7 @@ void TableSurface::DrawStrip(int x, int y, int seat) {
     emit changed(painted);
 }
 
-void TableSurface::DrawBanner(int x, int y, Banner banner) {
+void TableSurface::drawBanner(int x, int y, Banner banner) {
     QRect painted;
     {
         Canvas canvas(image_);
@@ -466,7 +466,7 @@ void TableSurface::RevealHands(const Players& players, int winner) {
             const int shown = seat == winner ? kHandSlots : kShownPieces;
             const Hand& hand = players[seat].Hand;
             for (int k = 1; k <= shown; ++k) {
-                const QPoint at = layout::RevealPlace(seat, k);
+                const QPoint at = layout::revealPlace(seat, k);
                 drawFace(canvas, at.x(), at.y(), hand[static_cast<std::size_t>(k - 1)],
                          Edge::Below);
             }
@@ -476,9 +476,9 @@ void TableSurface::RevealHands(const Players& players, int winner) {
     emit changed(painted);
 }
 
-QString TableSurface::FitNameField(const std::string& name) {
+QString TableSurface::fitNameField(const std::string& name) {
     // The field never holds more than kNameUnits characters: only those are read.
-    const QString text = shown_text::Start(name, kNameUnits);
+    const QString text = shown_text::start(name, kNameUnits);
     int units = 0;
     qsizetype end = 0;
     while (end < text.size()) {
@@ -498,7 +498,7 @@ QString TableSurface::FitNameField(const std::string& name) {
 
 void TableSurface::drawText(Canvas& canvas, int x, int y, const std::string& name,
                             const QColor& colour) {
-    const QString shown = FitNameField(name);
+    const QString shown = fitNameField(name);
     if (shown.isEmpty())
         return;
     const int baseline = nameBaseline();
@@ -525,14 +525,14 @@ void TableSurface::DrawShadowText(int x, int y, const std::string& name, const Q
     emit changed(painted);
 }
 
-void TableSurface::RepaintNames(const Players& players) {
+void TableSurface::repaintNames(const Players& players) {
     QRect painted;
     {
         Canvas canvas(image_);
         for (const layout::NameSpot& spot : layout::kNameSpots)
             canvas.fill(spot.erase, TableColour);
         for (int seat = 1; seat <= kSeats; ++seat) {
-            const QPoint at = NamePlace(seat);
+            const QPoint at = namePlace(seat);
             drawText(canvas, at.x(), at.y(), players[seat].Name, NameColour);
         }
         painted = canvas.painted();
@@ -540,15 +540,15 @@ void TableSurface::RepaintNames(const Players& players) {
     emit changed(painted);
 }
 
-void TableSurface::PaintOpeningTable(const Players& players) {
+void TableSurface::paintOpeningTable(const Players& players) {
     // The discard area with its rounded corners, and the human's hand, backs and strips as dealt.
-    Clear();
-    FillBox(layout::kCentre, CentreColour);
-    for (const QRect& corner : CentreCorners())
-        FillBox(corner, TableColour);
+    clear();
+    fillBox(layout::kCentre, CentreColour);
+    for (const QRect& corner : centreCorners())
+        fillBox(corner, TableColour);
 
     for (int seat = 1; seat <= kSeats; ++seat) {
-        const QPoint at = NamePlace(seat);
+        const QPoint at = namePlace(seat);
         DrawShadowText(at.x(), at.y(), players[seat].Name, NameColour);
     }
     using layout::kPieceStep;
@@ -557,10 +557,10 @@ void TableSurface::PaintOpeningTable(const Players& players) {
         DrawBack(layout::kTopBacks.x() + kPieceStep * k, layout::kTopBacks.y(), Edge::Above);
     }
     for (int k = 0; k < layout::kHandPieces; ++k) {
-        DrawStrip(layout::kLeftStrips.x(), layout::kLeftStrips.y() + kStripStep * k, 4);
+        drawStrip(layout::kLeftStrips.x(), layout::kLeftStrips.y() + kStripStep * k, 4);
     }
     for (int k = 0; k < layout::kHandPieces; ++k) {
-        DrawStrip(layout::kRightStrips.x(), layout::kRightStrips.y() + kStripStep * k, 2);
+        drawStrip(layout::kRightStrips.x(), layout::kRightStrips.y() + kStripStep * k, 2);
     }
     const Hand& hand = players[1].Hand;
     for (int k = 0; k < layout::kHandPieces; ++k) {
@@ -569,7 +569,7 @@ void TableSurface::PaintOpeningTable(const Players& players) {
     }
 }
 
-QPoint TableSurface::NamePlace(int seat) {
+QPoint TableSurface::namePlace(int seat) {
     if (seat < 1 || seat > kSeats)
         return {};
     return layout::kNameSpots[static_cast<std::size_t>(seat - 1)].at;

@@ -38,7 +38,7 @@ public:
     // Starts decoding and cutting the artwork on a thread of its own, so that it overlaps the
     // window's construction and mapping; the first paint that needs it waits for it. Without
     // this the first such paint decodes it.
-    void LoadArtworkAhead();
+    void loadArtworkAhead();
 
     static constexpr QSize kSize = layout::kTableSize;
     static inline const QColor TableColour{table_colours::kTable};
@@ -49,7 +49,7 @@ public:
     static constexpr QSize kPieceSize = layout::kPieceSize;
     static constexpr QSize kStripSize = layout::kStripSize;
     static constexpr QSize kBannerSize = layout::kBannerSize;
-    // The name field at a name's place: the smallest of the boxes erased before a rename. Text
+    // The name field at a name's place: the smallest of the boxes erased before a rename. text
     // and shadow are clipped to it, so a rename never leaves a trail of the old name.
     static constexpr QSize kNameField = layout::kNameField;
     // Units of the name field: an ASCII character takes one, any other character two.
@@ -65,19 +65,19 @@ public:
 
     // Paints the part `logical` of the surface at the same place of `painter` (a widget's
     // paintEvent passes the exposed rectangle): a plain copy, no scaling when the ratios match.
-    void PaintTo(QPainter& painter, const QRect& logical) const;
+    void paintTo(QPainter& painter, const QRect& logical) const;
 
     // Fills the whole surface with TableColour.
-    void Clear();
+    void clear();
     // Filled box from (x1, y1) to (x2, y2), both corners included, in either order.
-    void FillBox(int x1, int y1, int x2, int y2, const QColor& colour);
-    void FillBox(const QRect& box, const QColor& colour);
+    void fillBox(int x1, int y1, int x2, int y2, const QColor& colour);
+    void fillBox(const QRect& box, const QColor& colour);
     // Fills `box` in CentreColour inside the centre area only: nothing of the table around it,
     // nor of its rounded corners, changes. Clears a discard's cell.
-    void FillCentre(const QRect& box);
+    void fillCentre(const QRect& box);
     // A one-pixel line from (x1, y1) to (x2, y2), both ends included.
-    void Line(int x1, int y1, int x2, int y2, const QColor& colour);
-    void Point(int x, int y, const QColor& colour);
+    void line(int x1, int y1, int x2, int y2, const QColor& colour);
+    void point(int x, int y, const QColor& colour);
 
     // Where a piece shows its edge: above the face for pieces in a hand, below it for discards
     // and revealed hands.
@@ -90,9 +90,9 @@ public:
     void DrawBack(int x, int y, Edge edge);
     // The side strip (21 x 48) of seat 4 (left) or seat 2 (right) at (x, y), by masked painting.
     // Any other seat paints nothing.
-    void DrawStrip(int x, int y, int seat);
+    void drawStrip(int x, int y, int seat);
     // A 127 x 57 banner copied opaquely to (x, y).
-    void DrawBanner(int x, int y, Banner banner);
+    void drawBanner(int x, int y, Banner banner);
 
     // Repaints all four hands face up; the winner (1 to 4) shows five pieces, the others four.
     // 0 for a round without a winner.
@@ -105,18 +105,18 @@ public:
     // The part of a name that the 10-unit field shows: at most 10 characters and 10 units, never
     // half a character (a two-unit character that would straddle the limit is left out). The
     // spaces that pad a short name to the field draw nothing and are not part of the result.
-    static QString FitNameField(const std::string& name);
+    static QString fitNameField(const std::string& name);
 
     // Erases the four name boxes and writes the four names again in NameColour.
-    void RepaintNames(const Players& players);
+    void repaintNames(const Players& players);
 
     // The table as a deal leaves it: cleared, the discard area with its rounded corners, the
     // four names, seat 3's four backs, the side strips of seats 4 and 2, and the human's four
     // pieces (slots 1 to 4) face up; the fifth place stays empty.
-    void PaintOpeningTable(const Players& players);
+    void paintOpeningTable(const Players& players);
 
     // Where each seat's name is written, seat 1 to 4; (0, 0) for any other seat.
-    static QPoint NamePlace(int seat);
+    static QPoint namePlace(int seat);
 
 signals:
     // Something was painted inside `logical` (empty when nothing was): a view of the surface

@@ -45,7 +45,7 @@ void TableView::paintEvent(QPaintEvent* event) {
             continue;
         }
         painter.setClipRect(exposed);
-        surface_.PaintTo(painter, exposed);
+        surface_.paintTo(painter, exposed);
     }
     if (!ring_.isEmpty()) {
         painter.setClipRect(QRect(QPoint(0, 0), TableSurface::kSize));

@@ -20,16 +20,25 @@ require_tools() {
 
 finish() { e2e_checks_done; }
 
-PROGRAM_DIR=lib/velmora
+PROGRAM_DIR=lib/games/velmora
+# 象棋's help page and its pictures; the program folder links to them.
+DATA_DIR=share/games/velmora
+DOC_DIR=share/doc/velmora-games
 ICON_SIZES=(16 32 48 128 256)
-# program file | desktop id (also the icon name)
+# program file | command (and manual page) | desktop id (also the icon name)
 PROGRAMS=(
-    "Portavo|org.velmora.Portavo"
-    "象棋|org.velmora.Xiangqi"
-    "猜拳|org.velmora.Caiquan"
-    "Lorvex|org.velmora.Lorvex"
+    "Portavo|Portavo|org.velmora.Portavo"
+    "象棋|xiangqi|org.velmora.Xiangqi"
+    "猜拳|caiquan|org.velmora.Caiquan"
+    "Lorvex|Lorvex|org.velmora.Lorvex"
 )
+# The command of a PROGRAMS entry.
+command_of() {
+    local rest=${1#*|}
+    echo "${rest%%|*}"
+}
 LAUNCHER_ID=org.velmora.Portavo
+COMPONENT_ID=org.velmora.portavo
 # shellcheck disable=SC2034  # used by the scripts that source this file
 LAUNCHER_CAPTION="遊戲小品-Velmora"
 
@@ -41,19 +50,27 @@ help_pictures() {
 }
 
 # Every file and link an install under `prefix` (relative, e.g. usr) holds, one per line. The
-# help page's pictures are those the page `page` names.
+# help page's pictures are those the page `page` names; the commands are in `commands` (games
+# for a system prefix, else bin).
 expected_files() {
-    local prefix=$1 page=$2 entry program id size picture
-    echo "$prefix/bin/Portavo"
+    local prefix=$1 page=$2 commands=$3 entry program id size picture language
+    echo "$prefix/$DATA_DIR/$HELP_PAGE"
     echo "$prefix/$PROGRAM_DIR/$HELP_PAGE"
+    echo "$prefix/$PROGRAM_DIR/help_images"
     while read -r picture; do
-        echo "$prefix/$PROGRAM_DIR/$picture"
+        echo "$prefix/$DATA_DIR/$picture"
     done < <(help_pictures "$page")
-    echo "$prefix/share/metainfo/$LAUNCHER_ID.metainfo.xml"
+    echo "$prefix/share/metainfo/$COMPONENT_ID.metainfo.xml"
+    echo "$prefix/$DOC_DIR/changelog.gz"
+    echo "$prefix/$DOC_DIR/copyright"
     for entry in "${PROGRAMS[@]}"; do
         program=${entry%%|*}
         id=${entry##*|}
         echo "$prefix/$PROGRAM_DIR/$program"
+        echo "$prefix/$commands/$(command_of "$entry")"
+        for language in "" zh_TW/; do
+            echo "$prefix/share/man/${language}man6/$(command_of "$entry").6.gz"
+        done
         echo "$prefix/share/applications/$id.desktop"
         for size in "${ICON_SIZES[@]}"; do
             echo "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
@@ -224,9 +241,9 @@ check_help_page() {
 # Checks the AppStream metadata of an install unpacked at `root` with prefix `prefix`.
 check_metainfo() {
     local root=$1 prefix=$2 report
-    local file="$root$prefix/share/metainfo/$LAUNCHER_ID.metainfo.xml"
+    local file="$root$prefix/share/metainfo/$COMPONENT_ID.metainfo.xml"
     if [[ ! -f $file ]]; then
-        fail "$LAUNCHER_ID.metainfo.xml is not installed"
+        fail "$COMPONENT_ID.metainfo.xml is not installed"
         return
     fi
     report=$(appstreamcli validate --no-net --strict "$file" 2>&1) \

@@ -5,7 +5,10 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 require_tools appstreamcli
 
-if ! report=$(appstreamcli validate --no-net --strict --explain "$1" 2>&1); then
-    fail "appstreamcli validate: $report"
+# Pedantic: not even a note may be left. Success is one line that says so.
+status=0
+report=$(appstreamcli validate --no-net --pedantic --explain "$1" 2>&1) || status=$?
+if [[ $status -ne 0 || $(grep -cv "Validation was successful" <<<"$report") -ne 0 ]]; then
+    fail "appstreamcli validate --pedantic (status $status): $report"
 fi
 finish

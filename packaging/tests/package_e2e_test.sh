@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the collection from the unpacked package (left in ROOT by the package test) under Xvfb:
-# first Portavo by its name on PATH, through the link in usr/bin, which must still find the
+# first Portavo by its name on PATH, through the link in usr/games, which must still find the
 # games in the program folder; then the collection's click-through on that folder.
 # Usage: package_e2e_test.sh ROOT COLLECTION_E2E_SCRIPT
 set -euo pipefail
@@ -26,7 +26,8 @@ e2e_start_x
 # A top-level window whose whole title is $1.
 window_titled() { xdotool search --onlyvisible --name "^$1\$" | head -n 1 | grep .; }
 
-PATH="$root/usr/bin:$PATH" Portavo >"$scratch/portavo.log" 2>&1 &
+PATH="$root/usr/games:$PATH" Portavo >"$scratch/portavo.log" 2>&1 &
+e2e_watch Portavo $!
 e2e_wait_until "Portavo started from PATH to show its window '$LAUNCHER_CAPTION'" \
     window_titled "$LAUNCHER_CAPTION"
 launcher=$(window_titled "$LAUNCHER_CAPTION")

@@ -64,8 +64,23 @@ while read -r mode owner _size _date _time path rest; do
         continue
         ;;
     l*)
-        [[ $path == ./usr/bin/Portavo ]] || fail "unexpected link $path $rest"
-        [[ $rest == "-> ../$PROGRAM_DIR/Portavo" ]] || fail "$path points $rest"
+        # Relative links: the commands to the programs, the program folder's to the help page.
+        case $path in
+        ./usr/games/*)
+            wanted=""
+            for entry in "${PROGRAMS[@]}"; do
+                if [[ $path == "./usr/games/$(command_of "$entry")" ]]; then
+                    wanted="-> ../$PROGRAM_DIR/${entry%%|*}"
+                fi
+            done
+            ;;
+        "./usr/$PROGRAM_DIR/$HELP_PAGE" | "./usr/$PROGRAM_DIR/help_images")
+            wanted="-> ../../../$DATA_DIR/${path##*/}"
+            ;;
+        *) wanted="" ;;
+        esac
+        [[ -n $wanted ]] || fail "unexpected link $path $rest"
+        [[ $rest == "$wanted" ]] || fail "$path points $rest, not $wanted"
         ;;
     *)
         if printf '%s\n' "${programs[@]}" | grep -qxF "$path"; then
@@ -80,7 +95,7 @@ done <<<"$listing"
 # The package unpacked, for the help page's list of pictures and the checks below.
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-if ! report=$(diff <(expected_files ./usr "$root/usr/$PROGRAM_DIR/$HELP_PAGE" | sort) \
+if ! report=$(diff <(expected_files ./usr "$root/usr/$DATA_DIR/$HELP_PAGE" games | sort) \
     <(printf '%s\n' "${files[@]}" | sort)); then
     fail "the package holds other files than the layout ('<' missing, '>' unexpected):"$'\n'"$report"
 fi
@@ -92,8 +107,12 @@ for entry in "${PROGRAMS[@]}"; do
         || fail "$program is not an ELF program"
     check_desktop_entry "$root" /usr "${entry%%|*}" "${entry##*|}"
 done
-[[ $(readlink -f "$root/usr/bin/Portavo") == "$(readlink -f "$root/usr/$PROGRAM_DIR/Portavo")" ]] \
-    || fail "usr/bin/Portavo does not lead to the launcher"
+for entry in "${PROGRAMS[@]}"; do
+    program=${entry%%|*}
+    command=$(command_of "$entry")
+    [[ $(readlink -f "$root/usr/games/$command") == "$(readlink -f "$root/usr/$PROGRAM_DIR/$program")" ]] \
+        || fail "usr/games/$command does not lead to $program"
+done
 check_metainfo "$root" /usr
 check_help_page "$root" /usr
 # The metadata together with the desktop entry and icons it refers to.

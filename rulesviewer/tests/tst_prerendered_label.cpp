@@ -8,7 +8,7 @@
 namespace {
 
 // A plain QLabel set up as `model` is, on a window of its own.
-std::unique_ptr<QWidget> PlainCopy(const QLabel& model) {
+std::unique_ptr<QWidget> plainCopy(const QLabel& model) {
     auto window = std::make_unique<QWidget>();
     window->resize(model.window()->size());
     auto* label = new QLabel(window.get());
@@ -42,7 +42,7 @@ void TestPrerenderedLabel::pictureIsWhatQLabelPaints() {
     const QImage drawn = label->grab().toImage();
     QVERIFY(label->paintedFromPicture());
 
-    const std::unique_ptr<QWidget> plain = PlainCopy(*label);
+    const std::unique_ptr<QWidget> plain = plainCopy(*label);
     plain->show();
     QVERIFY(QTest::qWaitForWindowExposed(plain.get()));
     const QImage painted = plain->findChild<QLabel*>()->grab().toImage();
@@ -62,7 +62,7 @@ void TestPrerenderedLabel::aChangedLabelPaintsAsQLabel() {
     const QImage changed = label->grab().toImage();
     QVERIFY(!label->paintedFromPicture());
 
-    const std::unique_ptr<QWidget> plain = PlainCopy(*label);
+    const std::unique_ptr<QWidget> plain = plainCopy(*label);
     plain->show();
     QVERIFY(QTest::qWaitForWindowExposed(plain.get()));
     QCOMPARE(changed.convertToFormat(QImage::Format_RGB32),

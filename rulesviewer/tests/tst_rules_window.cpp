@@ -1,5 +1,8 @@
 #include "rulesviewer/rules_window.h"
 
+#include "common/announcer.h"
+
+#include <QAccessible>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -35,13 +38,13 @@ const QStringList kLines = {
     u8"若想移除程式的時候請使用\"控制台\"裡的\"新增/移除程式\"將程式移除",
 };
 
-QColor PixelAt(const QImage& image, QPoint logical) {
+QColor pixelAt(const QImage& image, QPoint logical) {
     const qreal ratio = image.devicePixelRatio();
     return image.pixelColor(qFloor(logical.x() * ratio), qFloor(logical.y() * ratio));
 }
 
 // Rows of the label whose pixels are not all background: where text is drawn.
-QList<int> InkedRows(const QImage& image, int width) {
+QList<int> inkedRows(const QImage& image, int width) {
     QList<int> rows;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < width; ++x) {
@@ -72,12 +75,13 @@ private slots:
     void textLines();
     void textIsShownWholeAndWrapped();
     void buttonLiesOverTheText();
+    void rulesAreReadParagraphByParagraph();
     void buttonEndsTheProgram_data();
     void buttonEndsTheProgram();
 
 private:
-    QLabel* Label() { return window_->findChild<QLabel*>("Label1"); }
-    QPushButton* Button() { return window_->findChild<QPushButton*>("Command1"); }
+    QLabel* rulesLabel() { return window_->findChild<QLabel*>("Label1"); }
+    QPushButton* commandButton() { return window_->findChild<QPushButton*>("Command1"); }
 
     std::unique_ptr<RulesWindow> window_;
 };
@@ -139,13 +143,13 @@ void TestRulesWindow::figures() {
         QCOMPARE(control->palette().color(control->backgroundRole()), background);
         const QImage image = window_->grab().toImage();
         for (QPoint point : samples) {
-            QCOMPARE(PixelAt(image, point), background);
+            QCOMPARE(pixelAt(image, point), background);
         }
     }
 }
 
 void TestRulesWindow::labelShowsPlainTextWrappedFromTheTopLeft() {
-    QLabel* label = Label();
+    QLabel* label = rulesLabel();
     QVERIFY(label);
     QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
     QVERIFY(label->wordWrap());
@@ -153,7 +157,7 @@ void TestRulesWindow::labelShowsPlainTextWrappedFromTheTopLeft() {
 }
 
 void TestRulesWindow::textIsExact() {
-    const QString text = Label()->text();
+    const QString text = rulesLabel()->text();
     QCOMPARE(text, kLines.join(kCrLf) + kCrLf + kCrLf + kCrLf + kCrLf);
 
     // Every break is CR LF; the only double quotes are the four of the last line.
@@ -173,7 +177,7 @@ void TestRulesWindow::textLines_data() {
 
 void TestRulesWindow::textLines() {
     QFETCH(int, line);
-    const QStringList shown = Label()->text().split(kCrLf);
+    const QStringList shown = rulesLabel()->text().split(kCrLf);
     QCOMPARE(shown.size(), 21);
     // Lines 18 to 21: what follows the break that ends line 17.
     const QString expected = line <= 17 ? kLines.at(line - 1) : QString();
@@ -183,7 +187,7 @@ void TestRulesWindow::textLines() {
 void TestRulesWindow::textIsShownWholeAndWrapped() {
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QLabel* label = Label();
+    QLabel* label = rulesLabel();
 
     // Line 4 is wider than the label: it wraps into further lines instead of being cut off.
     const QFontMetrics metrics(label->font());
@@ -194,7 +198,7 @@ void TestRulesWindow::textIsShownWholeAndWrapped() {
     // Seventeen lines plus the wrapped part of line 4, with lines 8 and 15 blank: the text
     // forms separate bands of ink, and the last line ends above the button. The empty lines
     // after it may run past the bottom, where they show nothing.
-    const QList<int> rows = InkedRows(image, qFloor(540 * ratio));
+    const QList<int> rows = inkedRows(image, qFloor(540 * ratio));
     QVERIFY(!rows.isEmpty());
     int bands = 1;
     for (qsizetype i = 1; i < rows.size(); ++i) {
@@ -207,7 +211,7 @@ void TestRulesWindow::textIsShownWholeAndWrapped() {
 void TestRulesWindow::buttonLiesOverTheText() {
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QPushButton* button = Button();
+    QPushButton* button = commandButton();
     QVERIFY(button);
     QCOMPARE(button->geometry(), QRect(560, 464, 97, 41));
     QCOMPARE(button->text(), QStringLiteral("結束離開"));
@@ -215,8 +219,45 @@ void TestRulesWindow::buttonLiesOverTheText() {
 
     const QPoint centre = button->geometry().center();
     QCOMPARE(window_->childAt(centre), button);
-    QVERIFY(PixelAt(window_->grab().toImage(), centre) != kTextBackground);
+    QVERIFY(pixelAt(window_->grab().toImage(), centre) != kTextBackground);
     QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width() - 8);
+}
+
+void TestRulesWindow::rulesAreReadParagraphByParagraph() {
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    // Every line that says something, in order: not the rule of underscores nor the blank lines.
+    QStringList spoken;
+    for (const QString& line : kLines) {
+        if (line != QString(40, u'_') && line != QString(QChar(0x3000))) {
+            spoken << line;
+        }
+    }
+    QCOMPARE(spoken.size(), 14);
+    QAccessibleInterface* rules = QAccessible::queryAccessibleInterface(rulesLabel());
+    QVERIFY(rules);
+    QCOMPARE(rules->role(), QAccessible::Document);
+    QCOMPARE(rules->text(QAccessible::Name), QStringLiteral("遊戲規則"));
+    QVERIFY(rules->state().readOnly);
+    QCOMPARE(rules->childCount(), 14);
+    QStringList read;
+    int previousTop = -1;
+    const QRect onScreen(rulesLabel()->mapToGlobal(QPoint(0, 0)), rulesLabel()->size());
+    for (int i = 0; i < rules->childCount(); ++i) {
+        QAccessibleInterface* paragraph = rules->child(i);
+        QCOMPARE(paragraph->role(), QAccessible::Paragraph);
+        QCOMPARE(paragraph->parent(), rules);
+        QCOMPARE(rules->indexOfChild(paragraph), i);
+        read << paragraph->text(QAccessible::Name);
+        // Top to bottom, on the label.
+        QVERIFY(paragraph->rect().top() > previousTop);
+        QVERIFY(onScreen.contains(paragraph->rect().topLeft()));
+        previousTop = paragraph->rect().top();
+    }
+    QCOMPARE(read, spoken);
+    // And read aloud when the window first has the keyboard.
+    QCOMPARE(window_->findChild<Announcer*>()->history(), spoken);
 }
 
 void TestRulesWindow::buttonEndsTheProgram_data() {
@@ -235,11 +276,11 @@ void TestRulesWindow::buttonEndsTheProgram() {
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     // The button is where the keyboard is from the start, and Tab keeps it there: the text takes
     // no focus.
-    QCOMPARE(QApplication::focusWidget(), Button());
+    QCOMPARE(QApplication::focusWidget(), commandButton());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), Button());
+    QCOMPARE(QApplication::focusWidget(), commandButton());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), Button());
+    QCOMPARE(QApplication::focusWidget(), commandButton());
 
     // The program's own event loop runs and must end by itself on the button.
     bool gaveUp = false;
@@ -247,7 +288,7 @@ void TestRulesWindow::buttonEndsTheProgram() {
         if (key != Qt::Key_unknown) {
             QTest::keyClick(QApplication::focusWidget(), key);
         } else {
-            QTest::mouseClick(Button(), Qt::LeftButton);
+            QTest::mouseClick(commandButton(), Qt::LeftButton);
         }
     });
     QTimer::singleShot(5000, this, [&gaveUp] {

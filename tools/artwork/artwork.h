@@ -10,14 +10,14 @@
 namespace artwork {
 
 // 象棋: the piece sheet (415 x 231 at 1x), the strip picture (581 x 58) and the picture of the
-// settings dialog (201 x 50). Opaque RGB32.
-QImage PieceSheet(int scale);
-QImage StripPicture(int scale);
-QImage SettingsTitle(int scale);
+// settings dialog (201 x 50). opaque RGB32.
+QImage pieceSheet(int scale);
+QImage stripPicture(int scale);
+QImage settingsTitle(int scale);
 
-// 猜拳: the three move pictures (128 x 128 at 1x). Opaque RGB32.
+// 猜拳: the three move pictures (128 x 128 at 1x). opaque RGB32.
 enum class HandSign { Scissors, Rock, Paper };
-QImage MovePicture(HandSign sign, int scale);
+QImage movePicture(HandSign sign, int scale);
 
 // The pictures of 象棋's help page, named without their .png, cut from the 1x piece sheet and
 // strip picture: the fourteen pieces and the back as they lie on the table, the six triples,
@@ -26,12 +26,12 @@ struct NamedPicture {
     QString name;
     QImage image;
 };
-std::vector<NamedPicture> HelpPictures(const QImage& sheet, const QImage& strip);
+std::vector<NamedPicture> helpPictures(const QImage& sheet, const QImage& strip);
 
 // Program icons, `size` x `size` pixels on a transparent ground.
-QImage MahjongIcon(int size);
-QImage HandgameIcon(int size);
-QImage LauncherIcon(int size);
-QImage RulesViewerIcon(int size);
+QImage mahjongIcon(int size);
+QImage handgameIcon(int size);
+QImage launcherIcon(int size);
+QImage rulesViewerIcon(int size);
 
 } // namespace artwork

@@ -18,14 +18,14 @@ struct DiscLook {
 };
 
 // The whole outline of a disc that fills `bounds`, `thickness` being the band's height.
-QPainterPath DiscShape(const QRectF& bounds, qreal thickness);
+QPainterPath discShape(const QRectF& bounds, qreal thickness);
 
 // The ellipse of the face within `bounds`.
-QRectF DiscFace(const QRectF& bounds, qreal thickness, bool edgeBelow);
+QRectF discFace(const QRectF& bounds, qreal thickness, bool edgeBelow);
 
 // Paints the disc; `fillAround` paints the band colour over the whole of `bounds` first, for
 // masked cells that need every pixel of the shape covered opaquely.
-void PaintDisc(QPainter& painter, const QRectF& bounds, qreal thickness, bool edgeBelow,
+void paintDisc(QPainter& painter, const QRectF& bounds, qreal thickness, bool edgeBelow,
                const DiscLook& look, qreal outlineWidth);
 
 } // namespace artwork

@@ -20,7 +20,7 @@ const QColor kNailShade(226, 226, 214);
 
 // A nail of `width` across and `length` along the finger, centred on `centre`; `angle` is the
 // way its free edge points, in degrees clockwise from up.
-QPainterPath NailShape(QPointF centre, qreal width, qreal length, qreal angle) {
+QPainterPath nailShape(QPointF centre, qreal width, qreal length, qreal angle) {
     const qreal w = width / 2;
     const qreal h = length / 2;
     QPainterPath p;
@@ -59,7 +59,7 @@ struct Finger {
         const qreal w = width * 0.56;
         const qreal l = width * 0.74;
         const QPointF centre = place().map(QPointF(0, -length + width * 0.15 + l / 2));
-        return NailShape(centre, w, l, angle);
+        return nailShape(centre, w, l, angle);
     }
     // A crease across the finger at `at` (0 the root, 1 the tip); `bow` bends it.
     QPainterPath crease(qreal at, qreal span, qreal bow) const {
@@ -72,13 +72,13 @@ struct Finger {
     }
 };
 
-QPainterPath RoundedRect(const QRectF& r, qreal radius) {
+QPainterPath roundedRect(const QRectF& r, qreal radius) {
     QPainterPath p;
     p.addRoundedRect(r, radius, radius);
     return p;
 }
 
-QPainterPath Curve(QPointF from, QPointF control, QPointF to) {
+QPainterPath curve(QPointF from, QPointF control, QPointF to) {
     QPainterPath p;
     p.moveTo(from);
     p.quadTo(control, to);
@@ -145,10 +145,10 @@ private:
 // The fist seen from the palm side, shared by rock and scissors: the heel of the hand, the
 // curled fingers side by side with their nails showing, the thumb across them. Scissors
 // raises the middle and index fingers out of it. A right hand: the little finger at the left.
-void PaintFist(HandPainter& hand, bool twoFingersRaised) {
+void paintFist(HandPainter& hand, bool twoFingersRaised) {
     const QRectF wristBox(42, 100, 44, 44);
-    const QPainterPath wrist = RoundedRect(wristBox, 6);
-    const QPainterPath heel = RoundedRect(QRectF(24, 42, 76, 74), 26);
+    const QPainterPath wrist = roundedRect(wristBox, 6);
+    const QPainterPath heel = roundedRect(QRectF(24, 42, 76, 74), 26);
     const QPainterPath body = wrist.united(heel).simplified();
     hand.part(body);
 
@@ -169,20 +169,20 @@ void PaintFist(HandPainter& hand, bool twoFingersRaised) {
             hand.line(f.crease(0.66, 0.55, 1.6));
         }
         // Where the raised fingers leave the palm.
-        hand.line(Curve(QPointF(60, 58), QPointF(62, 64), QPointF(62, 70)), 0.5);
+        hand.line(curve(QPointF(60, 58), QPointF(62, 64), QPointF(62, 70)), 0.5);
     }
 
     // The thumb's upper edge: the curled fingertips tuck in just above it.
     constexpr qreal thumbTop = 73;
     for (int i = curled - 1; i >= 0; --i) {
         const Curl& c = curls[i];
-        hand.part(RoundedRect(QRectF(c.left, c.top, c.width, 52), 10.5));
+        hand.part(roundedRect(QRectF(c.left, c.top, c.width, 52), 10.5));
         const qreal x = c.left + c.width / 2;
-        hand.line(Curve(QPointF(x - c.width * 0.26, c.top + 15), QPointF(x, c.top + 17.5),
+        hand.line(curve(QPointF(x - c.width * 0.26, c.top + 15), QPointF(x, c.top + 17.5),
                         QPointF(x + c.width * 0.26, c.top + 15)));
         // Curled into the palm, the finger shows its nail, the free edge toward the palm
         // and hidden under the thumb.
-        hand.nail(NailShape(QPointF(x, thumbTop - 1), c.width * 0.52, 15, 180));
+        hand.nail(nailShape(QPointF(x, thumbTop - 1), c.width * 0.52, 15, 180));
     }
 
     if (!hand.detailed())
@@ -199,15 +199,15 @@ void PaintFist(HandPainter& hand, bool twoFingersRaised) {
     thumb.lineTo(45, 98);
     thumb.cubicTo(30, 98, 30, thumbTop, 46, thumbTop);
     thumb.closeSubpath();
-    hand.part(thumb, RoundedRect(wristBox.adjusted(0, 10, 0, 0), 0));
-    hand.nail(NailShape(QPointF(43.5, thumbTop + 7.5), 10, 14, -90));
+    hand.part(thumb, roundedRect(wristBox.adjusted(0, 10, 0, 0), 0));
+    hand.nail(nailShape(QPointF(43.5, thumbTop + 7.5), 10, 14, -90));
     hand.line(
-        Curve(QPointF(66, thumbTop + 4), QPointF(69, thumbTop + 12), QPointF(66, thumbTop + 20)));
+        curve(QPointF(66, thumbTop + 4), QPointF(69, thumbTop + 12), QPointF(66, thumbTop + 20)));
 }
 
-void PaintOpenPalm(HandPainter& hand) {
+void paintOpenPalm(HandPainter& hand) {
     // The back of a right hand: thumb at the left, the fingers a little spread.
-    const QPainterPath wrist = RoundedRect(QRectF(48, 98, 40, 44), 6);
+    const QPainterPath wrist = roundedRect(QRectF(48, 98, 40, 44), 6);
     QPainterPath back;
     back.moveTo(40, 62);
     back.cubicTo(46, 53, 88, 51, 98, 62);
@@ -219,7 +219,7 @@ void PaintOpenPalm(HandPainter& hand) {
 
     const Finger thumb{QPointF(46, 94), -58, 41, 18};
     hand.part(thumb.path(), body);
-    hand.part(body, thumb.path().intersected(RoundedRect(QRectF(0, 70, 48, 40), 0)));
+    hand.part(body, thumb.path().intersected(roundedRect(QRectF(0, 70, 48, 40), 0)));
 
     const Finger fingers[] = {
         {QPointF(50, 66), -15, 45, 16.5}, // index
@@ -243,7 +243,7 @@ namespace {
 
 // Rock and scissors share the fist, drawn at a size that leaves room above it for the raised
 // fingers of scissors; both are scaled about the bottom middle, where the wrist leaves.
-qreal SignScale(HandSign sign) {
+qreal signScale(HandSign sign) {
     switch (sign) {
     case HandSign::Scissors:
         return 0.86;
@@ -257,8 +257,8 @@ qreal SignScale(HandSign sign) {
 
 } // namespace
 
-void PaintHand(QPainter& painter, HandSign sign, qreal outline, bool details) {
-    const qreal scale = SignScale(sign);
+void paintHand(QPainter& painter, HandSign sign, qreal outline, bool details) {
+    const qreal scale = signScale(sign);
     painter.save();
     painter.translate(64, 128);
     painter.scale(scale, scale);
@@ -266,26 +266,26 @@ void PaintHand(QPainter& painter, HandSign sign, qreal outline, bool details) {
     HandPainter hand(painter, outline / scale, details);
     switch (sign) {
     case HandSign::Scissors:
-        PaintFist(hand, true);
+        paintFist(hand, true);
         break;
     case HandSign::Rock:
-        PaintFist(hand, false);
+        paintFist(hand, false);
         break;
     case HandSign::Paper:
-        PaintOpenPalm(hand);
+        paintOpenPalm(hand);
         break;
     }
     painter.restore();
 }
 
-QRectF HandBounds(HandSign sign) {
+QRectF handBounds(HandSign sign) {
     // Measured from a drawing rather than kept by hand beside the shapes.
     QImage probe(256, 256, QImage::Format_ARGB32_Premultiplied);
     probe.fill(Qt::transparent);
     {
         QPainter painter(&probe);
         painter.scale(2, 2);
-        PaintHand(painter, sign, 2.6, false);
+        paintHand(painter, sign, 2.6, false);
     }
     QRect ink;
     for (int y = 0; y < probe.height(); ++y)

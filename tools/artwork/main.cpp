@@ -18,7 +18,7 @@
 
 namespace {
 
-bool Save(const QString& root, const QString& relative, const QImage& image) {
+bool save(const QString& root, const QString& relative, const QImage& image) {
     const QString path = root + QLatin1Char('/') + relative;
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!image.save(path, "PNG")) {
@@ -30,14 +30,14 @@ bool Save(const QString& root, const QString& relative, const QImage& image) {
 }
 
 // name.png at 1x and name@2x.png at 2x.
-bool SaveBoth(const QString& root, const QString& base, const std::function<QImage(int)>& draw) {
-    return Save(root, base + QStringLiteral(".png"), draw(1)) &&
-           Save(root, base + QStringLiteral("@2x.png"), draw(2));
+bool saveBoth(const QString& root, const QString& base, const std::function<QImage(int)>& draw) {
+    return save(root, base + QStringLiteral(".png"), draw(1)) &&
+           save(root, base + QStringLiteral("@2x.png"), draw(2));
 }
 
-bool SaveIcons(const QString& root, const QString& folder, QImage (*draw)(int)) {
+bool saveIcons(const QString& root, const QString& folder, QImage (*draw)(int)) {
     for (const int size : {16, 32, 48, 128, 256})
-        if (!Save(root, QStringLiteral("%1/icons/icon-%2.png").arg(folder).arg(size), draw(size)))
+        if (!save(root, QStringLiteral("%1/icons/icon-%2.png").arg(folder).arg(size), draw(size)))
             return false;
     return true;
 }
@@ -51,9 +51,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && QString::fromLatin1(argv[1]) == QStringLiteral("--preview")) {
         const QString dir = QString::fromLocal8Bit(argv[2]);
         for (const int scale : {1, 2})
-            if (!Save(dir, QStringLiteral("table-%1x.png").arg(scale),
-                      artwork::TablePreview(artwork::PieceSheet(scale),
-                                            artwork::StripPicture(scale), scale)))
+            if (!save(dir, QStringLiteral("table-%1x.png").arg(scale),
+                      artwork::tablePreview(artwork::pieceSheet(scale),
+                                            artwork::stripPicture(scale), scale)))
                 return 1;
         return 0;
     }
@@ -63,33 +63,33 @@ int main(int argc, char** argv) {
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
     using artwork::HandSign;
-    const QImage sheet2x = artwork::PieceSheet(2);
-    const QImage strip2x = artwork::StripPicture(2);
+    const QImage sheet2x = artwork::pieceSheet(2);
+    const QImage strip2x = artwork::stripPicture(2);
     const auto savePictures = [&root](const QString& folder,
                                       const std::vector<artwork::NamedPicture>& pictures) {
         for (const artwork::NamedPicture& p : pictures)
-            if (!Save(root, folder + QLatin1Char('/') + p.name + QStringLiteral(".png"), p.image))
+            if (!save(root, folder + QLatin1Char('/') + p.name + QStringLiteral(".png"), p.image))
                 return false;
         return true;
     };
     const bool ok =
-        SaveBoth(root, "mahjong/assets/pieces", artwork::PieceSheet) &&
-        SaveBoth(root, "mahjong/assets/strip", artwork::StripPicture) &&
-        SaveBoth(root, "mahjong/assets/settings_title", artwork::SettingsTitle) &&
-        SaveBoth(root, "handgame/assets/scissors",
-                 [](int s) { return artwork::MovePicture(HandSign::Scissors, s); }) &&
-        SaveBoth(root, "handgame/assets/rock",
-                 [](int s) { return artwork::MovePicture(HandSign::Rock, s); }) &&
-        SaveBoth(root, "handgame/assets/paper",
-                 [](int s) { return artwork::MovePicture(HandSign::Paper, s); }) &&
-        SaveIcons(root, "mahjong/assets", artwork::MahjongIcon) &&
-        SaveIcons(root, "handgame/assets", artwork::HandgameIcon) &&
-        SaveIcons(root, "launcher/assets", artwork::LauncherIcon) &&
-        SaveIcons(root, "rulesviewer/assets", artwork::RulesViewerIcon) &&
+        saveBoth(root, "mahjong/assets/pieces", artwork::pieceSheet) &&
+        saveBoth(root, "mahjong/assets/strip", artwork::stripPicture) &&
+        saveBoth(root, "mahjong/assets/settings_title", artwork::settingsTitle) &&
+        saveBoth(root, "handgame/assets/scissors",
+                 [](int s) { return artwork::movePicture(HandSign::Scissors, s); }) &&
+        saveBoth(root, "handgame/assets/rock",
+                 [](int s) { return artwork::movePicture(HandSign::Rock, s); }) &&
+        saveBoth(root, "handgame/assets/paper",
+                 [](int s) { return artwork::movePicture(HandSign::Paper, s); }) &&
+        saveIcons(root, "mahjong/assets", artwork::mahjongIcon) &&
+        saveIcons(root, "handgame/assets", artwork::handgameIcon) &&
+        saveIcons(root, "launcher/assets", artwork::launcherIcon) &&
+        saveIcons(root, "rulesviewer/assets", artwork::rulesViewerIcon) &&
         // The pictures of the README show the sheets at twice their size.
-        Save(root, "docs/images/pieces-sheet.png", sheet2x) &&
-        Save(root, "docs/images/strip.png", strip2x) &&
+        save(root, "docs/images/pieces-sheet.png", sheet2x) &&
+        save(root, "docs/images/strip.png", strip2x) &&
         savePictures("mahjong/help/help_images",
-                     artwork::HelpPictures(artwork::PieceSheet(1), artwork::StripPicture(1)));
+                     artwork::helpPictures(artwork::pieceSheet(1), artwork::stripPicture(1)));
     return ok ? 0 : 1;
 }

@@ -6,12 +6,12 @@
 
 namespace artwork {
 
-QImage MovePicture(HandSign sign, int scale) {
+QImage movePicture(HandSign sign, int scale) {
     QImage picture(128 * scale, 128 * scale, QImage::Format_RGB32);
     picture.fill(QColor(0, 255, 255));
     QPainter painter;
-    BeginScaled(painter, picture, scale);
-    PaintHand(painter, sign, 2.6, true);
+    beginScaled(painter, picture, scale);
+    paintHand(painter, sign, 2.6, true);
     return picture;
 }
 

@@ -11,7 +11,7 @@
 
 namespace artwork {
 
-QFont KaiFont() {
+QFont kaiFont() {
     QFont font(QStringLiteral("AR PL UKai TW"));
     font.setPixelSize(200);
     font.setStyleStrategy(QFont::NoFontMerging);
@@ -22,8 +22,8 @@ QFont KaiFont() {
     return font;
 }
 
-QPainterPath TextPath(const QString& text, qreal emHeight, QPointF centre) {
-    const QFont font = KaiFont();
+QPainterPath textPath(const QString& text, qreal emHeight, QPointF centre) {
+    const QFont font = kaiFont();
     QPainterPath path;
     path.addText(0, 0, font, text);
     const qreal factor = emHeight / font.pixelSize();
@@ -34,14 +34,14 @@ QPainterPath TextPath(const QString& text, qreal emHeight, QPointF centre) {
     return path.translated(centre - ink);
 }
 
-void BeginScaled(QPainter& painter, QImage& image, int scale) {
+void beginScaled(QPainter& painter, QImage& image, int scale) {
     painter.begin(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(scale, scale);
 }
 
-MaskedCell RenderMasked(QSizeF size, int scale, const QPainterPath& shape, QColor ground,
+MaskedCell renderMasked(QSizeF size, int scale, const QPainterPath& shape, QColor ground,
                         const std::function<void(QPainter&)>& paint, bool mirrorSymmetric) {
     const QSize device(qRound(size.width() * scale), qRound(size.height() * scale));
 
@@ -49,7 +49,7 @@ MaskedCell RenderMasked(QSizeF size, int scale, const QPainterPath& shape, QColo
     coverage.fill(Qt::transparent);
     {
         QPainter painter;
-        BeginScaled(painter, coverage, scale);
+        beginScaled(painter, coverage, scale);
         painter.fillPath(shape, Qt::white);
     }
     if (mirrorSymmetric) {
@@ -72,7 +72,7 @@ MaskedCell RenderMasked(QSizeF size, int scale, const QPainterPath& shape, QColo
     art.fill(ground);
     {
         QPainter painter;
-        BeginScaled(painter, art, scale);
+        beginScaled(painter, art, scale);
         paint(painter);
     }
 
@@ -107,7 +107,7 @@ MaskedCell RenderMasked(QSizeF size, int scale, const QPainterPath& shape, QColo
 namespace {
 
 // Three passes of a box blur approximate a Gaussian; only the alpha channel matters here.
-void BlurAlpha(std::vector<int>& alpha, int width, int height, int radius) {
+void blurAlpha(std::vector<int>& alpha, int width, int height, int radius) {
     std::vector<int> tmp(alpha.size());
     auto pass = [&](bool horizontal) {
         const int lines = horizontal ? height : width;
@@ -134,7 +134,7 @@ void BlurAlpha(std::vector<int>& alpha, int width, int height, int radius) {
 
 } // namespace
 
-void PaintSoftShadow(QPainter& painter, const QPainterPath& shape, QColor colour, qreal radius) {
+void paintSoftShadow(QPainter& painter, const QPainterPath& shape, QColor colour, qreal radius) {
     auto* target = dynamic_cast<QImage*>(painter.device());
     const QSize device(target->width(), target->height());
     QImage layer(device, QImage::Format_ARGB32_Premultiplied);
@@ -150,7 +150,7 @@ void PaintSoftShadow(QPainter& painter, const QPainterPath& shape, QColor colour
         for (int x = 0; x < device.width(); ++x)
             alpha[y * device.width() + x] = qAlpha(layer.pixel(x, y));
     const int r = std::max(1, qRound(radius * painter.transform().m11() / 1.7));
-    BlurAlpha(alpha, device.width(), device.height(), r);
+    blurAlpha(alpha, device.width(), device.height(), r);
     for (int y = 0; y < device.height(); ++y)
         for (int x = 0; x < device.width(); ++x) {
             const int a = alpha[y * device.width() + x] * colour.alpha() / 255;
@@ -163,7 +163,7 @@ void PaintSoftShadow(QPainter& painter, const QPainterPath& shape, QColor colour
     painter.restore();
 }
 
-QColor Mix(QColor a, QColor b, qreal t) {
+QColor mix(QColor a, QColor b, qreal t) {
     return QColor::fromRgbF(
         a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
         a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);

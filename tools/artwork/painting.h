@@ -15,14 +15,14 @@ namespace artwork {
 
 // The Kai face every Chinese word of the artwork is written in; aborts when it is missing, so a
 // regeneration on a machine without it cannot silently write another face into the pictures.
-QFont KaiFont();
+QFont kaiFont();
 
 // The outline of `text` in the Kai face, `emHeight` units high, centred on `centre` by the ink's
 // bounding box (so every character sits in the middle of its disc or banner).
-QPainterPath TextPath(const QString& text, qreal emHeight, QPointF centre);
+QPainterPath textPath(const QString& text, qreal emHeight, QPointF centre);
 
 // A painter on `image` with antialiasing and the picture's scale applied.
-void BeginScaled(QPainter& painter, QImage& image, int scale);
+void beginScaled(QPainter& painter, QImage& image, int scale);
 
 // A cell whose shape is painted with a mask: the image is pure black outside `shape` and the
 // artwork inside; the mask is black exactly where the image is not black and white elsewhere.
@@ -35,12 +35,12 @@ struct MaskedCell {
     QImage image;
     QImage mask;
 };
-MaskedCell RenderMasked(QSizeF size, int scale, const QPainterPath& shape, QColor ground,
+MaskedCell renderMasked(QSizeF size, int scale, const QPainterPath& shape, QColor ground,
                         const std::function<void(QPainter&)>& paint, bool mirrorSymmetric = false);
 
 // A soft shadow of `shape`: the shape's coverage blurred by about `radius` units, in `colour`.
-void PaintSoftShadow(QPainter& painter, const QPainterPath& shape, QColor colour, qreal radius);
+void paintSoftShadow(QPainter& painter, const QPainterPath& shape, QColor colour, qreal radius);
 
-QColor Mix(QColor a, QColor b, qreal t);
+QColor mix(QColor a, QColor b, qreal t);
 
 } // namespace artwork

@@ -29,14 +29,14 @@ const DiscLook kPieceLook{QColor(255, 253, 246), QColor(226, 218, 196), QColor(2
 const DiscLook kBackLook{QColor(250, 222, 130), QColor(206, 156, 52), QColor(206, 206, 210),
                          QColor(112, 112, 118), QColor(92, 74, 40)};
 
-QPainterPath CellShape() {
-    return DiscShape(kDisc, kThickness);
+QPainterPath cellShape() {
+    return discShape(kDisc, kThickness);
 }
 
-void PaintPiece(QPainter& painter, QChar name, bool red, bool edgeBelow) {
+void paintPiece(QPainter& painter, QChar name, bool red, bool edgeBelow) {
     painter.fillRect(QRectF(0, 0, kCellWidth, kCellHeight), kPieceLook.edgeDark);
-    PaintDisc(painter, kDisc, kThickness, edgeBelow, kPieceLook, 0.9);
-    const QRectF face = DiscFace(kDisc, kThickness, edgeBelow);
+    paintDisc(painter, kDisc, kThickness, edgeBelow, kPieceLook, 0.9);
+    const QRectF face = discFace(kDisc, kThickness, edgeBelow);
     const QColor ink = red ? QColor(196, 26, 22) : QColor(34, 32, 30);
 
     // The ring is cut into the face: a dark line with a lighter lip below it.
@@ -48,7 +48,7 @@ void PaintPiece(QPainter& painter, QChar name, bool red, bool edgeBelow) {
     painter.drawEllipse(ring);
 
     // The face is foreshortened, so is the character on it.
-    QPainterPath glyph = TextPath(QString(name), 31.0, QPointF(0, 0));
+    QPainterPath glyph = textPath(QString(name), 31.0, QPointF(0, 0));
     QTransform squash;
     squash.translate(face.center().x(), face.center().y() + 0.2);
     squash.scale(1.0, face.height() / face.width());
@@ -63,10 +63,10 @@ void PaintPiece(QPainter& painter, QChar name, bool red, bool edgeBelow) {
     painter.drawPath(glyph);
 }
 
-void PaintBack(QPainter& painter, bool edgeBelow) {
+void paintBack(QPainter& painter, bool edgeBelow) {
     painter.fillRect(QRectF(0, 0, kCellWidth, kCellHeight), kBackLook.edgeDark);
-    PaintDisc(painter, kDisc, kThickness, edgeBelow, kBackLook, 0.9);
-    const QRectF face = DiscFace(kDisc, kThickness, edgeBelow);
+    paintDisc(painter, kDisc, kThickness, edgeBelow, kBackLook, 0.9);
+    const QRectF face = discFace(kDisc, kThickness, edgeBelow);
     // Two rings pressed into the gold, each a dark groove with a bright lip.
     painter.setBrush(Qt::NoBrush);
     for (const qreal inset : {4.6, 9.6}) {
@@ -90,26 +90,26 @@ void PaintBack(QPainter& painter, bool edgeBelow) {
     painter.drawPath(lozenge);
 }
 
-void Place(QPainter& sheet, const QImage& cell, int column, int row, int scale) {
-    sheet.drawImage(piece_sheet::CellAt(column, row) * scale, cell);
+void placeCell(QPainter& sheet, const QImage& cell, int column, int row, int scale) {
+    sheet.drawImage(piece_sheet::cellAt(column, row) * scale, cell);
 }
 
 } // namespace
 
-QImage PieceSheet(int scale) {
+QImage pieceSheet(int scale) {
     const int width = piece_sheet::kSize.width();
     const int height = piece_sheet::kSize.height();
     QImage sheet(width * scale, height * scale, QImage::Format_RGB32);
     sheet.fill(Qt::black);
     QPainter painter(&sheet);
     for (int c = 1; c < kColumns; ++c)
-        painter.fillRect((piece_sheet::CellAt(c, 0).x() - 1) * scale, 0, scale, height * scale,
+        painter.fillRect((piece_sheet::cellAt(c, 0).x() - 1) * scale, 0, scale, height * scale,
                          kSeparator);
     for (int r = 1; r < kRows; ++r)
-        painter.fillRect(0, (piece_sheet::CellAt(0, r).y() - 1) * scale, width * scale, scale,
+        painter.fillRect(0, (piece_sheet::cellAt(0, r).y() - 1) * scale, width * scale, scale,
                          kSeparator);
 
-    const QPainterPath shape = CellShape();
+    const QPainterPath shape = cellShape();
     const QSizeF size(kCellWidth, kCellHeight);
     for (int style = 0; style < 2; ++style) {
         // Rows 0 and 1 show the edge above the face (pieces held in a hand, lying on the table
@@ -118,19 +118,19 @@ QImage PieceSheet(int scale) {
         const int firstRow = edgeBelow ? piece_sheet::kEdgeBelowRow : 0;
         const QColor ground = edgeBelow ? kCentre : kTable;
         for (int i = 0; i < 7; ++i) {
-            const MaskedCell red = RenderMasked(size, scale, shape, ground, [&](QPainter& p) {
-                PaintPiece(p, kRed[i], true, edgeBelow);
+            const MaskedCell red = renderMasked(size, scale, shape, ground, [&](QPainter& p) {
+                paintPiece(p, kRed[i], true, edgeBelow);
             });
-            const MaskedCell black = RenderMasked(size, scale, shape, ground, [&](QPainter& p) {
-                PaintPiece(p, kBlack[i], false, edgeBelow);
+            const MaskedCell black = renderMasked(size, scale, shape, ground, [&](QPainter& p) {
+                paintPiece(p, kBlack[i], false, edgeBelow);
             });
-            Place(painter, red.image, i, firstRow, scale);
-            Place(painter, black.image, i, firstRow + 1, scale);
+            placeCell(painter, red.image, i, firstRow, scale);
+            placeCell(painter, black.image, i, firstRow + 1, scale);
         }
         const MaskedCell back =
-            RenderMasked(size, scale, shape, ground, [&](QPainter& p) { PaintBack(p, edgeBelow); });
-        Place(painter, back.image, piece_sheet::kBackColumn, firstRow, scale);
-        Place(painter, back.mask, piece_sheet::kBackColumn, firstRow + 1, scale);
+            renderMasked(size, scale, shape, ground, [&](QPainter& p) { paintBack(p, edgeBelow); });
+        placeCell(painter, back.image, piece_sheet::kBackColumn, firstRow, scale);
+        placeCell(painter, back.mask, piece_sheet::kBackColumn, firstRow + 1, scale);
     }
     return sheet;
 }

@@ -6,6 +6,6 @@ namespace artwork {
 
 // A table laid out as in a round, painted from `sheet` and `strip` (drawn at `scale`) by the
 // game's own table surface, so a change to the artwork can be judged in place.
-QImage TablePreview(const QImage& sheet, const QImage& strip, int scale);
+QImage tablePreview(const QImage& sheet, const QImage& strip, int scale);
 
 } // namespace artwork

@@ -7,11 +7,11 @@
 
 namespace artwork {
 
-QImage SettingsTitle(int scale) {
+QImage settingsTitle(int scale) {
     QImage picture(201 * scale, 50 * scale, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter;
-    BeginScaled(painter, picture, scale);
+    beginScaled(painter, picture, scale);
 
     // Four characters spaced a little apart, like lettering set by hand.
     const QString title = QStringLiteral("遊戲設定");
@@ -19,7 +19,7 @@ QImage SettingsTitle(int scale) {
     const qreal pitch = 44.0;
     QPainterPath word;
     for (int i = 0; i < title.size(); ++i)
-        word.addPath(TextPath(title.mid(i, 1), em, QPointF(99.5 + (i - 1.5) * pitch, 22.5)));
+        word.addPath(textPath(title.mid(i, 1), em, QPointF(99.5 + (i - 1.5) * pitch, 22.5)));
 
     QPainterPathStroker stroker;
     stroker.setJoinStyle(Qt::RoundJoin);
@@ -30,7 +30,7 @@ QImage SettingsTitle(int scale) {
     const QPainterPath outlined = (bold + stroker.createStroke(bold)).simplified();
 
     // The white outline only shows against the shadow that the outlined letters cast.
-    PaintSoftShadow(painter, outlined.translated(2.2, 2.2), QColor(70, 86, 150, 150), 1.4);
+    paintSoftShadow(painter, outlined.translated(2.2, 2.2), QColor(70, 86, 150, 150), 1.4);
     painter.fillPath(outlined, Qt::white);
     painter.setPen(QPen(QColor(184, 196, 226), 0.7));
     painter.drawPath(outlined);

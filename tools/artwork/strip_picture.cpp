@@ -22,7 +22,7 @@ constexpr int kBannerHeight = strip_picture::kBanner.height();
 const QRectF kFace(0.5, 0.5, 11.0, 47.0);
 const QRectF kBack(9.5, 0.5, 11.0, 47.0);
 
-QPainterPath StripShape() {
+QPainterPath stripShape() {
     QPainterPath face, back, band;
     face.addEllipse(kFace);
     back.addEllipse(kBack);
@@ -32,8 +32,8 @@ QPainterPath StripShape() {
 }
 
 // The strip of the left seat: the face toward the left.
-void PaintStrip(QPainter& painter) {
-    const QPainterPath shape = StripShape();
+void paintStrip(QPainter& painter) {
+    const QPainterPath shape = stripShape();
     painter.fillRect(QRectF(0, 0, kStripWidth, kStripHeight), QColor(168, 118, 34));
 
     // The band curves away above and below, so its light runs across it.
@@ -75,30 +75,30 @@ struct Banner {
     QColor colour;
 };
 
-void PaintBanner(QPainter& painter, const Banner& banner, qreal left) {
+void paintBanner(QPainter& painter, const Banner& banner, qreal left) {
     const QRectF area(left, 0, kBannerWidth, kBannerHeight);
     painter.fillRect(area, kTable);
     // Every word at the same character size; the one-character word is a little larger.
     const qreal em = banner.word.size() == 1 ? 50.0 : 46.0;
-    const QPainterPath word = TextPath(banner.word, em, area.center() - QPointF(1.5, 1.5));
+    const QPainterPath word = textPath(banner.word, em, area.center() - QPointF(1.5, 1.5));
 
     painter.save();
     painter.setClipRect(area.adjusted(1, 1, -1, -1));
-    PaintSoftShadow(painter, word.translated(3.0, 3.0), QColor(18, 34, 14, 235), 2.0);
+    paintSoftShadow(painter, word.translated(3.0, 3.0), QColor(18, 34, 14, 235), 2.0);
     QPainterPathStroker thick;
     thick.setWidth(1.6);
     thick.setJoinStyle(Qt::RoundJoin);
     const QPainterPath bold = (word + thick.createStroke(word)).simplified();
 
     painter.setPen(
-        QPen(Mix(banner.colour, Qt::black, 0.62), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPen(mix(banner.colour, Qt::black, 0.62), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(bold);
     const QRectF ink = bold.boundingRect();
     QLinearGradient fill(0, ink.top(), 0, ink.bottom());
-    fill.setColorAt(0.0, Mix(banner.colour, Qt::white, 0.55));
+    fill.setColorAt(0.0, mix(banner.colour, Qt::white, 0.55));
     fill.setColorAt(0.45, banner.colour);
-    fill.setColorAt(1.0, Mix(banner.colour, Qt::black, 0.18));
+    fill.setColorAt(1.0, mix(banner.colour, Qt::black, 0.18));
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawPath(bold);
@@ -107,18 +107,18 @@ void PaintBanner(QPainter& painter, const Banner& banner, qreal left) {
 
 } // namespace
 
-QImage StripPicture(int scale) {
+QImage stripPicture(int scale) {
     QImage picture(strip_picture::kSize * scale, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter;
-    BeginScaled(painter, picture, scale);
+    beginScaled(painter, picture, scale);
     painter.setRenderHint(QPainter::Antialiasing, false);
     // The columns between the strips and the mask; white below them.
     painter.fillRect(QRect(0, 0, strip_picture::kBannerX[0], kStripHeight), kTable);
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    const MaskedCell strip = RenderMasked(QSizeF(kStripWidth, kStripHeight), scale, StripShape(),
-                                          kTable, PaintStrip, true);
+    const MaskedCell strip = renderMasked(QSizeF(kStripWidth, kStripHeight), scale, stripShape(),
+                                          kTable, paintStrip, true);
     painter.save();
     painter.resetTransform();
     painter.drawImage(strip_picture::kLeftStripX * scale, 0, strip.image);
@@ -131,7 +131,7 @@ QImage StripPicture(int scale) {
                               {QStringLiteral("自摸"), QColor(0, 196, 196)},
                               {QStringLiteral("流局"), QColor(193, 185, 255)}};
     for (std::size_t i = 0; i < std::size(banners); ++i)
-        PaintBanner(painter, banners[i], strip_picture::kBannerX[i]);
+        paintBanner(painter, banners[i], strip_picture::kBannerX[i]);
     return picture;
 }
 

@@ -70,17 +70,92 @@ e2e_poll() {
 # Whether process $1 runs (an ended child that was not waited for yet does not).
 e2e_alive() { [[ -e /proc/$1 && $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]; }
 
+# Whether the output in file $1 holds a report of a sanitizer (ASan, UBSan, TSan).
+e2e_sanitizer_report() {
+    grep -qE '^(==[0-9]+==ERROR: |WARNING: ThreadSanitizer|SUMMARY: (Address|UndefinedBehavior|Thread)Sanitizer)|: runtime error: ' "$1"
+}
+
+# Whether process $1 runs on: alive, not on its way out, and with no hang-up, interrupt, quit,
+# kill or terminate signal waiting for it; so no such signal sent before now can end it later.
+e2e_steady() {
+    local stat fields pending
+    e2e_alive "$1" || return 1
+    stat=$(<"/proc/$1/stat") 2>/dev/null || return 1
+    # The fields after the command's name, which may itself hold spaces: the state, then the
+    # flags sixth after it (PF_EXITING is 0x4).
+    read -r -a fields <<<"${stat##*) }"
+    (((fields[6] & 0x4) == 0)) || return 1
+    while read -r pending; do
+        (((16#$pending & 0x4107) == 0)) || return 1
+    done < <(awk '/^(SigPnd|ShdPnd):/ {print $2}' "/proc/$1/status" 2>/dev/null)
+}
+
+# How process $1, a child of this shell, ended, in e2e_how: "exited with status N", "killed by
+# SIGNAME", or "still running". Its status is taken once and kept, since the shell hands it out
+# only once. Call it in this shell, not in $(...): a subshell cannot wait for this one's children.
+declare -A e2e_statuses=()
+e2e_how_ended() {
+    local pid=$1 status=0
+    if [[ -z ${e2e_statuses[$pid]:-} ]]; then
+        if e2e_alive "$pid"; then
+            e2e_how="still running"
+            return 0
+        fi
+        wait "$pid" 2>"$e2e_work/wait.err" || status=$?
+        if ((status == 127)) && grep -q "not a child" "$e2e_work/wait.err"; then
+            # Not a child of this shell (started by another program): its status went to that.
+            e2e_statuses[$pid]="ended (started by another program, so its status is not known here)"
+        elif ((status > 128)); then
+            e2e_statuses[$pid]="killed by SIG$(kill -l $((status - 128)) 2>/dev/null || echo $((status - 128)))"
+        else
+            e2e_statuses[$pid]="exited with status $status"
+        fi
+    fi
+    e2e_how=${e2e_statuses[$pid]}
+}
+
+# Watches program $2 (a process id), named $1, whose output is in the file $3 if given: the
+# waits fail at once when it has ended, and a failed test says how it ended and shows its output.
+e2e_watch() {
+    e2e_watched_names+=("$1")
+    e2e_watched_pids+=("$2")
+    [[ -n ${3:-} ]] && e2e_show_log_on_failure "output of $1" "$3"
+    return 0
+}
+
+# Program $1 may end from now on (the test asked it to): the waits no longer fail when it does.
+e2e_unwatch() {
+    local i
+    for i in "${!e2e_watched_pids[@]}"; do
+        [[ ${e2e_watched_pids[$i]} == "$1" ]] && e2e_watched_ended_ok[$i]=1
+    done
+    return 0
+}
+
+# Fails at once (saying while waiting for $1) when a server or a watched program has ended.
+e2e_fail_if_ended() {
+    local i
+    for i in "${!e2e_service_pids[@]}"; do
+        e2e_alive "${e2e_service_pids[$i]}" && continue
+        e2e_how_ended "${e2e_service_pids[$i]}"
+        e2e_fail "${e2e_service_names[$i]} $e2e_how while waiting for $1"
+    done
+    for i in "${!e2e_watched_pids[@]}"; do
+        [[ -n ${e2e_watched_ended_ok[$i]:-} ]] && continue
+        e2e_alive "${e2e_watched_pids[$i]}" && continue
+        e2e_how_ended "${e2e_watched_pids[$i]}"
+        e2e_fail "${e2e_watched_names[$i]} $e2e_how while waiting for $1"
+    done
+}
+
 # Waits until the command succeeds, at most $e2e_timeout seconds; fails at once when a server of
-# the session has ended meanwhile.
+# the session or a watched program has ended meanwhile.
 e2e_wait_until() {
     local what=$1
     shift
-    local deadline=$((SECONDS + e2e_timeout)) i
+    local deadline=$((SECONDS + e2e_timeout))
     until "$@" >/dev/null 2>&1; do
-        for i in "${!e2e_service_pids[@]}"; do
-            e2e_alive "${e2e_service_pids[$i]}" ||
-                e2e_fail "${e2e_service_names[$i]} ended while waiting for $what"
-        done
+        e2e_fail_if_ended "$what"
         ((SECONDS < deadline)) || e2e_fail "timed out after ${e2e_timeout}s waiting for $what"
         sleep 0.1
     done
@@ -97,6 +172,9 @@ e2e_init() {
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     e2e_service_pids=()
     e2e_service_names=()
+    e2e_watched_pids=()
+    e2e_watched_names=()
+    e2e_watched_ended_ok=()
     e2e_logs=()
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
@@ -149,6 +227,15 @@ e2e_cleanup() {
     local status=$? entry lines name file pid services=() programs=() i
     if [[ $status -ne 0 ]]; then
         declare -F e2e_on_failure >/dev/null && e2e_on_failure
+        echo "--- the processes this test started, at the failure:" >&2
+        for i in "${!e2e_service_pids[@]}"; do
+            e2e_how_ended "${e2e_service_pids[$i]}"
+            echo "  ${e2e_service_names[$i]} (process ${e2e_service_pids[$i]}): $e2e_how" >&2
+        done
+        for i in "${!e2e_watched_pids[@]}"; do
+            e2e_how_ended "${e2e_watched_pids[$i]}"
+            echo "  ${e2e_watched_names[$i]} (process ${e2e_watched_pids[$i]}): $e2e_how" >&2
+        done
         for entry in "${e2e_logs[@]}"; do
             IFS='|' read -r lines name file <<<"$entry"
             echo "--- $name:" >&2
@@ -196,6 +283,7 @@ e2e_start_x() {
         >"$e2e_work/bus.log" 2>&1 &
     e2e_service_pids+=($!)
     e2e_service_names+=("the session bus")
+    e2e_show_log_on_failure "the session bus" "$e2e_work/bus.log" 20
     e2e_wait_until "the session bus" test -s "$e2e_work/bus"
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$e2e_work/bus")
     export DBUS_SESSION_BUS_ADDRESS
@@ -216,8 +304,21 @@ e2e_start_a11y_bus() {
     export HOME="$e2e_work/home" XDG_CACHE_HOME="$e2e_work/home/.cache"
     mkdir -p "$XDG_CACHE_HOME"
     e2e_start_service "the accessibility bus" a11y-bus "$bus_launcher" --launch-immediately
+    e2e_a11y_pid=${e2e_service_pids[-1]}
+    # Asked for its name before it owns it, the session bus would start a second launcher from
+    # its service file; the two race for the name and the loser (often ours) exits quietly. So
+    # ask the bus who owns the name, which starts nothing, until ours does.
+    e2e_wait_until "the accessibility bus to own its name" e2e_a11y_bus_owned
     e2e_wait_until "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.Bus \
         /org/a11y/bus org.a11y.Bus.GetAddress
+}
+
+e2e_a11y_bus_owned() {
+    local pid
+    pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus 2>/dev/null |
+        awk '/uint32/ {print $2}')
+    [[ -n $pid && $pid == "$e2e_a11y_pid" ]]
 }
 
 # A private, headless Wayland compositor (weston) on the socket $e2e_wayland_socket in
@@ -262,3 +363,21 @@ e2e_geometry() {
         /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
 }
 
+# "left top width height" of the frame around client window $1 (the client itself when the
+# window manager gives it no frame).
+e2e_frame_of() {
+    local left top width height extents l=0 r=0 t=0 b=0
+    read -r left top width height < <(e2e_geometry "$1")
+    if extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) && [[ $extents == *=* ]]; then
+        read -r l r t b < <(sed -e 's/.*= //' -e 's/,//g' <<<"$extents")
+    fi
+    echo "$((left - l)) $((top - t)) $((width + l + r)) $((height + t + b))"
+}
+
+# Succeeds when the frame of window $1 is centred to within a pixel on a screen $2 x $3.
+e2e_centred() {
+    local x y w h
+    read -r x y w h < <(e2e_frame_of "$1")
+    local want_x=$((($2 - w) / 2)) want_y=$((($3 - h) / 2))
+    ((x >= want_x - 1 && x <= want_x + 1 && y >= want_y - 1 && y <= want_y + 1))
+}

@@ -1,6 +1,6 @@
 // Draws the README's pictures of the four windows, on the offscreen platform, from the real
 // window classes: 象棋 after a few turns of a fixed round, 猜拳 after a few hands, the launcher
-// and the rules viewer as they open. At QT_SCALE_FACTOR=2 it draws 象棋 alone, at device
+// and the rules viewer as they open. at QT_SCALE_FACTOR=2 it draws 象棋 alone, at device
 // resolution. Usage: velmora_screenshots SOURCE_DIR
 #include "common/fonts.h"
 #include "common/random_stream.h"
@@ -24,10 +24,10 @@ namespace {
 // Starts nothing: the launcher is only looked at.
 class NoStarter : public ProgramStarter {
 public:
-    Result Start(const QString&) override { return {}; }
+    Result start(const QString&) override { return {}; }
 };
 
-bool Save(QWidget& window, const QString& path) {
+bool save(QWidget& window, const QString& path) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         return false;
@@ -39,7 +39,7 @@ bool Save(QWidget& window, const QString& path) {
 
 // A few turns of a fixed round: the human draws, takes when offered, and discards the piece it
 // drew, until the log holds a screenful.
-void PlayTurns(ManualTable& table, int turns) {
+void playTurns(ManualTable& table, int turns) {
     MainForm& form = table.form();
     for (int turn = 0; turn < turns && !table.state().RoundOver; ++turn) {
         QPushButton* button =
@@ -50,7 +50,7 @@ void PlayTurns(ManualTable& table, int turns) {
             break;
         }
         QTest::mouseClick(form.tableView(), Qt::LeftButton, {},
-                          form.tableView()->origin() + CellCentre(5));
+                          form.tableView()->origin() + cellCentre(5));
         table.runUpToClose();
     }
 }
@@ -59,7 +59,7 @@ void PlayTurns(ManualTable& table, int turns) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    fonts::UseInterfaceFont();
+    fonts::useInterfaceFont();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SOURCE_DIR\n", argv[0]);
         return 2;
@@ -73,12 +73,12 @@ int main(int argc, char* argv[]) {
     for (std::uint64_t seed = 1; seed < 100; ++seed) {
         table = std::make_unique<ManualTable>(seed);
         table->form().DealRound();
-        PlayTurns(*table, 3);
+        playTurns(*table, 3);
         if (!table->state().RoundOver && table->form().drawButton()->isVisible()) {
             break;
         }
     }
-    bool ok = Save(table->form(), images.filePath(dense ? "mahjong@2x.png" : "mahjong.png"));
+    bool ok = save(table->form(), images.filePath(dense ? "mahjong@2x.png" : "mahjong.png"));
     if (dense) {
         return ok ? 0 : 1;
     }
@@ -87,13 +87,13 @@ int main(int argc, char* argv[]) {
     for (const char* picture : {"Image2", "Image1", "Image3", "Image2"}) {
         QTest::mouseClick(hands.findChild<QWidget*>(QString::fromLatin1(picture)), Qt::LeftButton);
     }
-    ok = Save(hands, images.filePath("handgame.png")) && ok;
+    ok = save(hands, images.filePath("handgame.png")) && ok;
 
     NoStarter starter;
     LauncherWindow launcher(starter);
-    ok = Save(launcher, images.filePath("launcher.png")) && ok;
+    ok = save(launcher, images.filePath("launcher.png")) && ok;
 
     RulesWindow rules;
-    ok = Save(rules, images.filePath("rulesviewer.png")) && ok;
+    ok = save(rules, images.filePath("rulesviewer.png")) && ok;
     return ok ? 0 : 1;
 }

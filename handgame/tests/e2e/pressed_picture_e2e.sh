@@ -24,6 +24,7 @@ e2e_start_wm
 e2e_plain_qt_on_x
 
 "$bin_dir/猜拳" >"$work/game.log" 2>&1 &
+e2e_watch 猜拳 $!
 e2e_wait_until "the window" sh -c 'xdotool search --onlyvisible --name "^Quibbet\$" | grep -q .'
 wid=$(xdotool search --onlyvisible --name '^Quibbet$' | head -n 1)
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true

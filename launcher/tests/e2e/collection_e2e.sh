@@ -97,6 +97,7 @@ check_program() {
 e2e_log "starting $bin_dir/Portavo from $work/elsewhere"
 (cd "$work/elsewhere" && exec "$bin_dir/Portavo") >"$work/programs.log" 2>&1 &
 portavo_pid=$!
+e2e_watch Portavo "$portavo_pid"
 e2e_wait_until "Portavo's window" window_of_pid '遊戲小品-Velmora' "$portavo_pid"
 
 declare -A caption=([象棋]='Torvella v1.0' [猜拳]='Quibbet' [Lorvex]='Lorvex')
@@ -106,6 +107,7 @@ for program in 象棋 猜拳 Lorvex; do
     e2e_wait_until "the window \"${caption[$program]}\"" count_is "${caption[$program]}" 1
     first_pid[$program]=$(pids_of "${caption[$program]}")
     check_program "${first_pid[$program]}" "$program"
+    e2e_watch "$program" "${first_pid[$program]}"
     e2e_log "$program: window \"${caption[$program]}\" of process ${first_pid[$program]}"
 done
 [[ $(printf '%s\n' "${first_pid[@]}" | sort -u | wc -l) -eq 3 ]] ||
@@ -120,8 +122,10 @@ for pid in "${lorvex_pids[@]}"; do
 done
 [[ -n $second_lorvex ]] || e2e_fail "the second click on Lorvex started no second process"
 check_program "$second_lorvex" Lorvex
+e2e_watch "the second Lorvex" "$second_lorvex"
 e2e_log "Lorvex again: process $second_lorvex"
 
+e2e_unwatch "$portavo_pid"
 click_portavo 離開
 e2e_wait_until "Portavo to end" ended "$portavo_pid"
 portavo_status=0
@@ -129,17 +133,19 @@ wait "$portavo_pid" || portavo_status=$?
 portavo_pid=""
 [[ $portavo_status -eq 0 ]] || e2e_fail "Portavo ended with status $portavo_status"
 e2e_log "Portavo ended on 離開"
-sleep 0.5
+# The launcher is gone for good (waited for): whatever it did to the programs on its way out has
+# reached them, so each must run on with no fatal signal waiting for it.
 for program in 象棋 猜拳 Lorvex; do
-    alive "${first_pid[$program]}" || e2e_fail "$program ended with the launcher"
+    e2e_steady "${first_pid[$program]}" || e2e_fail "$program ended with the launcher"
     window_of_pid "${caption[$program]}" "${first_pid[$program]}" >/dev/null ||
         e2e_fail "$program's window went away with the launcher"
 done
-alive "$second_lorvex" || e2e_fail "the second Lorvex ended with the launcher"
+e2e_steady "$second_lorvex" || e2e_fail "the second Lorvex ended with the launcher"
 e2e_log "象棋, 猜拳 and both Lorvex still run"
 
 # Lorvex's own button (97 x 41 at 560, 464 of its 672-pixel-wide window) ends that copy only.
 wid=$(window_of_pid Lorvex "$second_lorvex") || e2e_fail "the second Lorvex has no window"
+e2e_unwatch "$second_lorvex"
 click_in "$wid" 608 484 672
 e2e_wait_until "the second Lorvex to end on 結束離開" ended "$second_lorvex"
 for program in 象棋 猜拳 Lorvex; do

@@ -15,7 +15,7 @@
 #include <vector>
 
 // The middle of cell `slot` (1 to 5) of the human's hand row, in table pixels.
-inline QPoint CellCentre(int slot) {
+inline QPoint cellCentre(int slot) {
     return {190 + 51 * (slot - 1) + 25, 450};
 }
 
@@ -48,7 +48,7 @@ public:
     ManualPacer& pacer() { return *pacer_; }
 
     // The move log, line by line, as read (without the isolate marks around the names).
-    QStringList log() const { return LogWords(form_->moveLog()); }
+    QStringList log() const { return logWords(form_->moveLog()); }
 
     // Runs pending steps, but not the one that opens the leaderboard.
     void runUpToClose() {
@@ -70,14 +70,14 @@ public:
 
     // The human gives back the piece in cell `slot` (1 to 5), as a left click on it does.
     void discard(int slot = 5) {
-        form_->flow().TablePressed(Qt::LeftButton);
-        form_->flow().TableReleased(Qt::LeftButton, CellCentre(slot));
+        form_->flow().tablePressed(Qt::LeftButton);
+        form_->flow().tableReleased(Qt::LeftButton, cellCentre(slot));
     }
 
     // 摸牌, the new piece shown, and the drawn piece given back; the pauses of the turn cycle
     // after it are left to the caller.
     void drawAndGiveBack() {
-        form_->flow().PressButton(RoundFlow::Button::Draw);
+        form_->flow().pressButton(RoundFlow::Button::Draw);
         pacer_->runNext();
         discard(5);
     }
@@ -94,7 +94,7 @@ public:
             if (state.HumanMayDiscard) {
                 discard(5);
             } else {
-                form_->flow().PressButton(RoundFlow::Button::Draw);
+                form_->flow().pressButton(RoundFlow::Button::Draw);
             }
         }
         return state.NextRoundPending;

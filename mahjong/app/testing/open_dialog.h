@@ -7,7 +7,7 @@
 
 // The window of `which` (settings, leaderboard, quit, about; anything else: the help message) as
 // the commands hold it, or null while it is not open.
-inline QWidget* DialogOf(MainCommands& c, const QString& which) {
+inline QWidget* dialogOf(MainCommands& c, const QString& which) {
     if (which == "settings") {
         return c.settings();
     }
@@ -24,17 +24,17 @@ inline QWidget* DialogOf(MainCommands& c, const QString& which) {
 }
 
 // Opens the window of `which` through its command and returns it.
-inline QWidget* OpenDialog(MainCommands& c, const QString& which) {
+inline QWidget* openDialog(MainCommands& c, const QString& which) {
     if (which == "settings") {
-        c.OpenSettings();
+        c.openSettings();
     } else if (which == "leaderboard") {
-        c.ShowLeaderboard();
+        c.showLeaderboard();
     } else if (which == "quit") {
-        c.AskQuit();
+        c.askQuit();
     } else if (which == "about") {
-        c.OpenAbout();
+        c.openAbout();
     } else {
-        c.OpenHelp();
+        c.openHelp();
     }
-    return DialogOf(c, which);
+    return dialogOf(c, which);
 }

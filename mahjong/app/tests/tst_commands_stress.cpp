@@ -1,5 +1,5 @@
 // Thousands of rounds of 象棋 played headless, with the menu, the dialogs' buttons and the table
-// used at random moments, also inside the pauses of a turn cycle. After every event the table
+// used at random moments, also inside the pauses of a turn cycle. after every event the table
 // must still hold exactly the 32 pieces, the scores must add up to 400, the discard area must
 // never hold more than 15 pieces, the main window must be enabled exactly when no dialog of the
 // game is open, and the round must always have a way on.
@@ -33,7 +33,7 @@ namespace {
 using Phase = RoundFlow::Phase;
 
 // The 15 cells of the discard area in the order the discards fill them.
-std::array<QPoint, 15> DiscardCells() {
+std::array<QPoint, 15> discardCells() {
     std::array<QPoint, 15> cells{};
     for (int k = 0; k < 15; ++k) {
         cells[static_cast<std::size_t>(k)] = QPoint(189 + 51 * (k % 5), 152 + 60 * (k / 5));
@@ -41,7 +41,7 @@ std::array<QPoint, 15> DiscardCells() {
     return cells;
 }
 
-const QHash<QChar, PieceCode>& PieceByName() {
+const QHash<QChar, PieceCode>& pieceByName() {
     static const QHash<QChar, PieceCode> byName = [] {
         QHash<QChar, PieceCode> map;
         for (PieceCode c = kFirstPiece; c <= kLastPiece; ++c) {
@@ -72,7 +72,7 @@ const std::array<QString, 9> kNames = {
 // use up the test's allowance of warnings.
 QtMessageHandler gPreviousHandler = nullptr;
 
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtWarningMsg &&
         (message.startsWith(QStringLiteral("This plugin does not support")) ||
          message.endsWith(QStringLiteral("not accepted by receiving widget")))) {
@@ -81,7 +81,7 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
     gPreviousHandler(type, context, message);
 }
 
-int RoundsWanted() {
+int roundsWanted() {
     const QByteArray env = qgetenv("VELMORA_STRESS_ROUNDS");
     bool ok = false;
     const int n = env.toInt(&ok);
@@ -181,10 +181,10 @@ void TestCommandsStress::connectTracking() {
         // The move comes apart from the name, whatever the name says.
         const qsizetype n = line.size();
         if (n >= 3 && line.mid(n - 3, 2) == QStringLiteral("丟出")) {
-            laid_.push_back(PieceByName().value(line.at(n - 1), NoPiece));
+            laid_.push_back(pieceByName().value(line.at(n - 1), NoPiece));
         } else if (n >= 4 && line.mid(n - 4, 3) == QStringLiteral("吃牌→")) {
             // A take always takes the piece laid last.
-            const PieceCode taken = PieceByName().value(line.at(n - 1), NoPiece);
+            const PieceCode taken = pieceByName().value(line.at(n - 1), NoPiece);
             if (laid_.empty() || laid_.back() != taken) {
                 takeMismatch_ = true;
             } else {
@@ -460,11 +460,11 @@ void TestCommandsStress::checkInvariants() {
         const Hand& hand = state.players[seat].Hand;
         for (int k = 0; k < 4; ++k) {
             const PieceCode c = hand[static_cast<std::size_t>(k)];
-            QVERIFY2(IsPiece(c), "slots 1 to 4 always hold pieces");
+            QVERIFY2(isPiece(c), "slots 1 to 4 always hold pieces");
             ++count[static_cast<std::size_t>(c)];
         }
         if (holdsFive(seat)) {
-            QVERIFY2(IsPiece(hand[4]), "a seat that holds five has a piece in slot 5");
+            QVERIFY2(isPiece(hand[4]), "a seat that holds five has a piece in slot 5");
             ++count[static_cast<std::size_t>(hand[4])];
         }
     }
@@ -484,12 +484,12 @@ void TestCommandsStress::checkInvariants() {
         QCOMPARE(contents.fifthShown[static_cast<std::size_t>(seat)], holdsFive(seat));
     }
     for (PieceCode c : onTable) {
-        QVERIFY(IsPiece(c));
+        QVERIFY(isPiece(c));
         ++count[static_cast<std::size_t>(c)];
     }
     for (int pos = std::min<int>(state.Wall.pChess, Chess::kPositions); pos <= Chess::kPositions;
          ++pos) {
-        ++count[static_cast<std::size_t>(state.Wall.At(pos))];
+        ++count[static_cast<std::size_t>(state.Wall.at(pos))];
     }
     for (PieceCode c = kFirstPiece; c <= kLastPiece; ++c) {
         QCOMPARE(count[static_cast<std::size_t>(c)], kPiecesInSet[static_cast<std::size_t>(c)]);
@@ -500,7 +500,7 @@ void TestCommandsStress::checkInvariants() {
     const std::size_t painted = onTable.size() - (flow.phase() == Phase::ComputerDiscarded ? 1 : 0);
     const QImage table = form.surface().image();
     const qreal dpr = table.devicePixelRatio();
-    const auto cells = DiscardCells();
+    const auto cells = discardCells();
     for (std::size_t k = 0; k < cells.size(); ++k) {
         bool blank = true;
         for (const QPoint d : {QPoint(25, 20), QPoint(25, 30), QPoint(15, 30)}) {
@@ -544,8 +544,8 @@ void TestCommandsStress::randomUseKeepsEveryInvariant() {
     const QString startDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
 
-    gPreviousHandler = qInstallMessageHandler(QuietHandler);
-    const int wanted = RoundsWanted();
+    gPreviousHandler = qInstallMessageHandler(quietHandler);
+    const int wanted = roundsWanted();
     startSession();
     checkInvariants();
     while (rounds_ < wanted && !failed_) {

@@ -4,8 +4,8 @@
 // with a round flow of its own. The two must agree move by move, and the window's table must be
 // the 1x table at twice the density: the same flat areas, sharper edges.
 #include "mahjong/app/testing/manual_table.h"
-#include "mahjong/app/testing/wall_builder.h"
 #include "mahjong/dialogs/setform.h"
+#include "mahjong/state/testing/wall_builder.h"
 #include "mahjong/table/table_view.h"
 
 #include <QApplication>
@@ -29,18 +29,18 @@ namespace {
 constexpr qreal kScale = 2;
 constexpr std::uint64_t kSeed = 20240601;
 
-// QuietWall: after 摸牌 the human's cells hold 硨 象 包 卒 and the drawn 兵.
+// quietWall: after 摸牌 the human's cells hold 硨 象 包 卒 and the drawn 兵.
 
-QRect PieceAt(int x, int y) {
+QRect pieceAt(int x, int y) {
     return {QPoint(x, y), TableSurface::kPieceSize};
 }
 
-QImage Plain(QImage image) {
+QImage plain(QImage image) {
     image.setDevicePixelRatio(1.0);
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-void Blank(QImage& image, const QRect& rect) {
+void blank(QImage& image, const QRect& rect) {
     const QRect inside = rect & image.rect();
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
@@ -52,9 +52,9 @@ void Blank(QImage& image, const QRect& rect) {
 // The flat cloth of the 1x table `one` (the table's colour or the centre's) in the 2x table
 // `dense`: where `one` scaled up pixel for pixel shows one such colour over a device pixel and
 // its eight neighbours, `dense` shows that colour. Shapes may thus differ by half a logical
-// pixel at their edges, not more. Device pixels inside `skip` (logical) are left out. Returns
+// pixel at their edges, not more. device pixels inside `skip` (logical) are left out. Returns
 // how many device pixels were compared; `mismatch` names the first that differs.
-int CompareFlatCloth(const QImage& one, const QImage& dense, const std::array<QRect, kSeats>& skip,
+int compareFlatCloth(const QImage& one, const QImage& dense, const std::array<QRect, kSeats>& skip,
                      QString& mismatch) {
     const QRgb cloth = TableSurface::TableColour.rgb();
     const QRgb centre = TableSurface::CentreColour.rgb();
@@ -88,7 +88,7 @@ int CompareFlatCloth(const QImage& one, const QImage& dense, const std::array<QR
     return flat;
 }
 
-std::unique_ptr<Pacer> Manual(ManualPacer*& out) {
+std::unique_ptr<Pacer> manual(ManualPacer*& out) {
     auto pacer = std::make_unique<ManualPacer>();
     out = pacer.get();
     return pacer;
@@ -99,9 +99,9 @@ class Twin {
 public:
     explicit Twin(const WallBuilder& wall)
         : window_(kSeed), refState_(RandomStream(kSeed)),
-          refFlow_(refState_, refSurface_, Manual(refPacer_)) {
-        form().state().Wall.StackNextShuffle(wall.build());
-        refState_.Wall.StackNextShuffle(wall.build());
+          refFlow_(refState_, refSurface_, manual(refPacer_)) {
+        form().state().Wall.stackNextShuffle(wall.build());
+        refState_.Wall.stackNextShuffle(wall.build());
         QObject::connect(&refFlow_, &RoundFlow::logCleared, [this] { refLog_.clear(); });
         QObject::connect(&refFlow_, &RoundFlow::lineLogged,
                          [this](const QString& name, const QString& move) {
@@ -121,7 +121,7 @@ public:
     // next move or the close of the round.
     bool play(const QString& move) {
         if (move.startsWith(QStringLiteral("丟"))) {
-            return release(CellCentre(move.mid(1).toInt()));
+            return release(cellCentre(move.mid(1).toInt()));
         }
         const auto which =
             move == QStringLiteral("摸牌") ? RoundFlow::Button::Draw : RoundFlow::Button::Take;
@@ -130,7 +130,7 @@ public:
             return false;
         }
         click(button, button->rect().center());
-        refFlow_.PressButton(which);
+        refFlow_.pressButton(which);
         settle();
         return true;
     }
@@ -140,8 +140,8 @@ public:
     // window and the click was handed to the table view itself.
     bool release(QPoint tablePos) {
         const bool inWindow = click(form().tableView(), form().tableView()->origin() + tablePos);
-        refFlow_.TablePressed(Qt::LeftButton);
-        refFlow_.TableReleased(Qt::LeftButton, tablePos);
+        refFlow_.tablePressed(Qt::LeftButton);
+        refFlow_.tableReleased(Qt::LeftButton, tablePos);
         settle();
         return inWindow;
     }
@@ -234,7 +234,7 @@ void TestDenseTable::initTestCase() {
 }
 
 void TestDenseTable::windowKeepsItsLogicalLayout() {
-    Twin t(QuietWall());
+    Twin t(quietWall());
     QVERIFY(t.exposed());
     MainForm& f = t.form();
 
@@ -270,8 +270,8 @@ void TestDenseTable::tableIsTheOneXTableAtTwiceTheDensity_data() {
 
     Rects hand, backs;
     for (int k = 0; k < 4; ++k) {
-        hand << PieceAt(190 + 51 * k, 420);
-        backs << PieceAt(250 + 51 * k, 5);
+        hand << pieceAt(190 + 51 * k, 420);
+        backs << pieceAt(250 + 51 * k, 5);
     }
     const Rects strips = {QRect(10, 140, 21, 48), QRect(605, 265, 21, 48)};
     QTest::newRow("opening table") << QStringList{} << hand + backs + strips;
@@ -279,29 +279,29 @@ void TestDenseTable::tableIsTheOneXTableAtTwiceTheDensity_data() {
     // The discard of 包 and three computer discards lie in the first four cells.
     Rects discards;
     for (int k = 0; k < 4; ++k) {
-        discards << PieceAt(189 + 51 * k, 152);
+        discards << pieceAt(189 + 51 * k, 152);
     }
     QTest::newRow("a turn round the table") << QStringList{"摸牌", "丟3"} << discards + backs;
 
     // Every hand face up, a discard in each of the three rows, the 流局 banner.
     Rects revealed;
     for (int k = 0; k < 4; ++k) {
-        revealed << PieceAt(190 + 51 * k, 420) << PieceAt(190 + 51 * k, 5)
-                 << PieceAt(582, 265 - 57 * k) << PieceAt(2, 140 + 57 * k);
+        revealed << pieceAt(190 + 51 * k, 420) << pieceAt(190 + 51 * k, 5)
+                 << pieceAt(582, 265 - 57 * k) << pieceAt(2, 140 + 57 * k);
     }
     QStringList drawn;
     for (int i = 0; i < 4; ++i) {
         drawn += QStringList{"摸牌", "丟5"};
     }
     QTest::newRow("drawn round, hands shown")
-        << drawn << revealed + Rects{PieceAt(189, 152), PieceAt(189, 212), PieceAt(393, 272)};
+        << drawn << revealed + Rects{pieceAt(189, 152), pieceAt(189, 212), pieceAt(393, 272)};
 }
 
 void TestDenseTable::tableIsTheOneXTableAtTwiceTheDensity() {
     QFETCH(QStringList, moves);
     QFETCH(Rects, pieces);
 
-    Twin t(QuietWall());
+    Twin t(quietWall());
     QVERIFY(t.exposed());
     for (const QString& move : moves) {
         QVERIFY2(t.play(move), qPrintable(move));
@@ -312,29 +312,29 @@ void TestDenseTable::tableIsTheOneXTableAtTwiceTheDensity() {
     TableView* pic1 = t.form().tableView();
     const QPixmap grab = pic1->grab();
     QCOMPARE(grab.devicePixelRatio(), kScale);
-    QImage seen = Plain(grab.toImage()).copy(QRect(pic1->origin() * 2, TableSurface::kSize * 2));
-    const QImage dense = Plain(t.form().surface().image());
+    QImage seen = plain(grab.toImage()).copy(QRect(pic1->origin() * 2, TableSurface::kSize * 2));
+    const QImage dense = plain(t.form().surface().image());
     QImage expected = dense;
     for (const QWidget* child : pic1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isVisible()) {
             const QRect covered(child->geometry().translated(-pic1->origin()).topLeft() * 2,
                                 child->size() * 2);
-            Blank(seen, covered);
-            Blank(expected, covered);
+            blank(seen, covered);
+            blank(expected, covered);
         }
     }
     QCOMPARE(seen, expected);
 
     // Flat areas: the cloth of the 1x table, scaled up, is the cloth of the dense table. The
     // name fields are left out: their text is set at each density's own size.
-    const QImage one = Plain(t.reference().image());
+    const QImage one = plain(t.reference().image());
     std::array<QRect, kSeats> names;
     for (int seat = 1; seat <= kSeats; ++seat) {
         names[static_cast<std::size_t>(seat - 1)] =
-            QRect(TableSurface::NamePlace(seat), TableSurface::kNameField).adjusted(-1, -1, 2, 2);
+            QRect(TableSurface::namePlace(seat), TableSurface::kNameField).adjusted(-1, -1, 2, 2);
     }
     QString mismatch;
-    const int flat = CompareFlatCloth(one, dense, names, mismatch);
+    const int flat = compareFlatCloth(one, dense, names, mismatch);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     // Most of the table is cloth: the comparison covers it, not a few stray pixels.
     QVERIFY2(flat > dense.width() * dense.height() / 2, qPrintable(QString::number(flat)));
@@ -382,7 +382,7 @@ void TestDenseTable::handBandHitTestAsAtOneX() {
     QFETCH(bool, inWindow);
     QFETCH(QString, line);
 
-    Twin t(QuietWall());
+    Twin t(quietWall());
     QVERIFY(t.exposed());
     QVERIFY(t.play(QStringLiteral("摸牌")));
     QVERIFY(t.form().state().HumanMayDiscard);
@@ -401,7 +401,7 @@ void TestDenseTable::handBandHitTestAsAtOneX() {
 }
 
 void TestDenseTable::settingsPictureAndIconAreDense() {
-    Twin t(QuietWall());
+    Twin t(quietWall());
     QVERIFY(t.exposed());
     t.form().setAction()->trigger();
     SetForm* settings = t.form().commands().settings();
@@ -416,10 +416,10 @@ void TestDenseTable::settingsPictureAndIconAreDense() {
     QCOMPARE(picture.deviceIndependentSize().toSize(), image1->size());
 
     // On screen the label shows the 2x artwork pixel for pixel, not the 1x one scaled up.
-    const QImage dense = Plain(QImage(QStringLiteral(":/mahjong/settings_title@2x.png")));
-    const QImage sparse = Plain(QImage(QStringLiteral(":/mahjong/settings_title.png")));
+    const QImage dense = plain(QImage(QStringLiteral(":/mahjong/settings_title@2x.png")));
+    const QImage sparse = plain(QImage(QStringLiteral(":/mahjong/settings_title.png")));
     QCOMPARE(dense.size(), image1->size() * 2);
-    const QImage shown = Plain(image1->grab().toImage());
+    const QImage shown = plain(image1->grab().toImage());
     QCOMPARE(shown, dense);
     QVERIFY(shown != sparse.scaled(dense.size()));
 

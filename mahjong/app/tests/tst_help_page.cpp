@@ -2,6 +2,8 @@
 // it, the game's own window shows every one, every menu command is explained, and the build puts
 // the same page beside the programs.
 #include "mahjong/app/mainform.h"
+#include "mahjong/dialogs/dialog_host.h"
+#include "mahjong/dialogs/help.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -28,13 +31,13 @@ struct Picture {
     QSize size; // as the page gives it
 };
 
-QString Read(const QString& file) {
+QString read(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 // Every <img> of the page, read from the text itself, not through Qt's parser.
-QList<Picture> Pictures(const QString& html) {
+QList<Picture> picturesIn(const QString& html) {
     QList<Picture> pictures;
     static const QRegularExpression img(QStringLiteral("<img\\b[^>]*>"));
     static const QRegularExpression src(QStringLiteral("\\bsrc=\"([^\"]*)\""));
@@ -49,6 +52,28 @@ QList<Picture> Pictures(const QString& html) {
     return pictures;
 }
 
+// The name of every picture in the document's text, in the order they stand.
+QStringList pictureNames(const QTextDocument& document) {
+    QStringList names;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat()) {
+                names.push_back(format.toImageFormat().name());
+            }
+        }
+    }
+    return names;
+}
+
+// Whether the document holds the picture: as an image, or as the bytes of one still to decode.
+bool holdsPicture(const QTextDocument& document, const QString& name) {
+    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(name));
+    QImage image;
+    return resource.isValid() &&
+           (!resource.value<QImage>().isNull() || image.loadFromData(resource.toByteArray()));
+}
+
 } // namespace
 
 class TestHelpPage : public QObject {
@@ -58,6 +83,7 @@ private slots:
     void everyPictureIsThereAtItsSize_data();
     void everyPictureIsThereAtItsSize();
     void theGamesOwnWindowShowsEveryPicture();
+    void theHelpCommandsOwnWindowShowsEveryPicture();
     void everyMenuCommandIsExplained();
     void theTableKeysAreExplained();
     void theBuildPutsThePageBesideThePrograms();
@@ -72,9 +98,9 @@ void TestHelpPage::everyPictureIsThereAtItsSize_data() {
 
 void TestHelpPage::everyPictureIsThereAtItsSize() {
     QFETCH(QString, page);
-    const QString html = Read(page);
+    const QString html = read(page);
     QVERIFY2(!html.isEmpty(), qPrintable(page));
-    const QList<Picture> pictures = Pictures(html);
+    const QList<Picture> pictures = picturesIn(html);
     // The fourteen pieces and the back, six triples, two pairs, six hands, four banners.
     QCOMPARE(pictures.size(), 33);
     const QDir folder = QFileInfo(page).dir();
@@ -90,27 +116,39 @@ void TestHelpPage::theGamesOwnWindowShowsEveryPicture() {
     QTextBrowser browser;
     browser.setSource(QUrl::fromLocalFile(QStringLiteral(VELMORA_BIN_DIR "/help.htm")));
     QCOMPARE(browser.documentTitle(), QStringLiteral("象棋麻將 說明"));
-    QTextDocument* document = browser.document();
-    int shown = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isImageFormat()) {
-                continue;
-            }
-            const QString name = format.toImageFormat().name();
-            const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(name));
-            QVERIFY2(resource.isValid() && !resource.value<QImage>().isNull(), qPrintable(name));
-            ++shown;
-        }
+    const QStringList names = pictureNames(*browser.document());
+    QCOMPARE(names.size(), 33);
+    for (const QString& name : names) {
+        QVERIFY2(holdsPicture(*browser.document(), name), qPrintable(name));
     }
-    QCOMPARE(shown, 33);
+}
+
+// What 輔助說明 shows without a viewer: the page beside the built programs, every picture read
+// through the window's own bounded reading, as the page names it (relative to the page).
+void TestHelpPage::theHelpCommandsOwnWindowShowsEveryPicture() {
+    QWidget main;
+    DialogHost host(&main);
+    QTemporaryDir elsewhere;
+    const QString start = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    HelpOpener help(
+        host, [](const QUrl&) { return false; }, &main, QStringLiteral(VELMORA_BIN_DIR));
+    QVERIFY(help.open());
+    QDir::setCurrent(start);
+    QTextBrowser* window = help.pageWindow();
+    QVERIFY(window);
+    QCOMPARE(window->documentTitle(), QStringLiteral("象棋麻將 說明"));
+    const QStringList names = pictureNames(*window->document());
+    QCOMPARE(names.size(), 33);
+    for (const QString& name : names) {
+        QVERIFY2(holdsPicture(*window->document(), name), qPrintable(name));
+    }
 }
 
 void TestHelpPage::everyMenuCommandIsExplained() {
     const QString text = [] {
         QTextDocument document;
-        document.setHtml(Read(QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm")));
+        document.setHtml(read(QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm")));
         return document.toPlainText();
     }();
     MainForm form{RandomStream(1)};
@@ -126,12 +164,12 @@ void TestHelpPage::everyMenuCommandIsExplained() {
             ++commands;
         }
     }
-    QCOMPARE(commands, 6);
+    QCOMPARE(commands, 7);
 }
 
 void TestHelpPage::theTableKeysAreExplained() {
     QTextDocument document;
-    document.setHtml(Read(QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm")));
+    document.setHtml(read(QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm")));
     const QString text = document.toPlainText();
     // The keys of 摸牌 and 吃牌 as the main window binds them, each in the row of its button.
     for (const auto& [key, button] : {std::pair{MainForm::kDrawKey, QStringLiteral("摸牌")},
@@ -148,15 +186,15 @@ void TestHelpPage::theTableKeysAreExplained() {
 }
 
 void TestHelpPage::theBuildPutsThePageBesideThePrograms() {
-    QCOMPARE(Read(QStringLiteral(VELMORA_BIN_DIR "/help.htm")),
-             Read(QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm")));
+    QCOMPARE(read(QStringLiteral(VELMORA_BIN_DIR "/help.htm")),
+             read(QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm")));
 }
 
 // A line break inside a paragraph shows as a space; between two Chinese characters it is a gap
 // that no Chinese text has.
 void TestHelpPage::chineseTextHasNoStraySpaces() {
     QTextDocument document;
-    document.setHtml(Read(QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm")));
+    document.setHtml(read(QStringLiteral(VELMORA_SOURCE_DIR "/mahjong/help/help.htm")));
     static const QRegularExpression gap(
         QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"
                        " +[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));

@@ -22,17 +22,17 @@ struct Shown {
     int pixelSize;
 };
 
-QAction* MenuOf(MainForm& form, const char* name) {
+QAction* menuOf(MainForm& form, const char* name) {
     return form.findChild<QMenu*>(QString::fromLatin1(name))->menuAction();
 }
 
-Shown MenuTitle(MainForm& form, const char* menu) {
+Shown menuTitle(MainForm& form, const char* menu) {
     QMenuBar* bar = form.menuBar();
-    return {bar->grab(bar->actionGeometry(MenuOf(form, menu))).toImage(),
+    return {bar->grab(bar->actionGeometry(menuOf(form, menu))).toImage(),
             QFontInfo(bar->font()).pixelSize()};
 }
 
-Shown MenuItem(MainForm& form, const char* menu, const char* item) {
+Shown menuItem(MainForm& form, const char* menu, const char* item) {
     auto* popup = form.findChild<QMenu*>(QString::fromLatin1(menu));
     popup->ensurePolished();
     popup->adjustSize();
@@ -47,16 +47,16 @@ Shown MenuItem(MainForm& form, const char* menu, const char* item) {
             QFontInfo(popup->font()).pixelSize()};
 }
 
-Shown LeaderboardHeader(MainForm& form) {
-    form.commands().ShowLeaderboard();
+Shown leaderboardHeader(MainForm& form) {
+    form.commands().showLeaderboard();
     QHeaderView* header = form.leaderboard()->standingsList()->header();
     const QRect first(header->sectionViewportPosition(0), 0, header->sectionSize(0),
                       header->height());
     return {header->grab(first).toImage(), QFontInfo(header->font()).pixelSize()};
 }
 
-Shown LeaderboardOption(MainForm& form) {
-    form.commands().ShowLeaderboard();
+Shown leaderboardOption(MainForm& form) {
+    form.commands().showLeaderboard();
     QRadioButton* option = form.leaderboard()->tallyOption(TopForm::Tally::SelfDrawn);
     // The caption only, right of the indicator.
     QImage whole = option->grab().toImage();
@@ -79,18 +79,18 @@ void TestInterfaceFace::textIsDrawnInTheMingFace_data() {
     QTest::addColumn<std::function<Shown(MainForm&)>>("shown");
     QTest::addColumn<QString>("text");
     QTest::newRow("menu title 棋局")
-        << std::function([](MainForm& f) { return MenuTitle(f, "ChessGame"); })
+        << std::function([](MainForm& f) { return menuTitle(f, "ChessGame"); })
         << QStringLiteral("棋局");
     QTest::newRow("menu title 說明")
-        << std::function([](MainForm& f) { return MenuTitle(f, "Help"); })
+        << std::function([](MainForm& f) { return menuTitle(f, "Help"); })
         << QStringLiteral("說明");
     QTest::newRow("menu item 開新棋局")
-        << std::function([](MainForm& f) { return MenuItem(f, "ChessGame", "NewGame"); })
+        << std::function([](MainForm& f) { return menuItem(f, "ChessGame", "NewGame"); })
         << QStringLiteral("開新棋局");
     QTest::newRow("leaderboard header 名字")
-        << std::function(LeaderboardHeader) << QStringLiteral("名字");
+        << std::function(leaderboardHeader) << QStringLiteral("名字");
     QTest::newRow("leaderboard option 以自摸次數排序")
-        << std::function(LeaderboardOption) << QStringLiteral("以自摸次數排序");
+        << std::function(leaderboardOption) << QStringLiteral("以自摸次數排序");
 }
 
 void TestInterfaceFace::textIsDrawnInTheMingFace() {
@@ -98,10 +98,10 @@ void TestInterfaceFace::textIsDrawnInTheMingFace() {
     QFETCH(QString, text);
     ManualTable table;
     const Shown s = shown(table.form());
-    const double ming = glyph_match::Mismatch(
-        s.area, text, glyph_match::Face(QStringLiteral("AR PL UMing TW"), s.pixelSize));
-    const double kai = glyph_match::Mismatch(
-        s.area, text, glyph_match::Face(QStringLiteral("AR PL UKai CN"), s.pixelSize));
+    const double ming = glyph_match::mismatch(
+        s.area, text, glyph_match::pixelFont(QStringLiteral("AR PL UMing TW"), s.pixelSize));
+    const double kai = glyph_match::mismatch(
+        s.area, text, glyph_match::pixelFont(QStringLiteral("AR PL UKai CN"), s.pixelSize));
     // The comparison tells the faces apart: the Kai face fontconfig falls back to differs.
     QVERIFY2(kai > 0.1, qPrintable(QStringLiteral("Kai mismatch %1").arg(kai)));
     QVERIFY2(ming < 0.02, qPrintable(QStringLiteral("Ming mismatch %1").arg(ming)));

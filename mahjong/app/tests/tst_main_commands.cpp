@@ -39,6 +39,8 @@ private slots:
     void menuCommandOpensItsWindow();
     void accessKeysReachEveryCommand_data();
     void accessKeysReachEveryCommand();
+    void computerLevelItemSetsTheLevelForTheRun_data();
+    void computerLevelItemSetsTheLevelForTheRun();
     void closeRequestIsRefusedAndAsksToQuit();
     void askingAgainRaisesTheDialogOf();
     void confirmingQuitEndsTheProgram();
@@ -104,7 +106,7 @@ void TestMainCommands::menuCommandOpensItsWindow() {
     QVERIFY(form.isEnabled());
     form.findChild<QAction*>(action)->trigger();
 
-    QWidget* opened = DialogOf(s_->commands(), window);
+    QWidget* opened = dialogOf(s_->commands(), window);
     QVERIFY(opened);
     QVERIFY(opened->isVisible());
     QVERIFY(opened->isEnabled());
@@ -145,6 +147,78 @@ void TestMainCommands::accessKeysReachEveryCommand() {
     QCOMPARE(form.isEnabled(), action == "NewGame");
 }
 
+void TestMainCommands::computerLevelItemSetsTheLevelForTheRun_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("level");
+    QTest::newRow("普通 after 高手") << "LevelNormal" << int(ComputerLevel::Normal);
+    QTest::newRow("進階") << "LevelAdvanced" << int(ComputerLevel::Advanced);
+    QTest::newRow("高手") << "LevelExpert" << int(ComputerLevel::Expert);
+}
+
+void TestMainCommands::computerLevelItemSetsTheLevelForTheRun() {
+    QFETCH(QString, item);
+    QFETCH(int, level);
+    MainForm& form = s_->form();
+    // The submenu follows 排行榜 (and whatever else follows it) as the last item before the
+    // separator; its items in order, 普通 checked at start.
+    const QList<QAction*> commands = form.findChild<QMenu*>("ChessGame")->actions();
+    qsizetype gameTop = -1;
+    qsizetype line = -1;
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        if (commands[i]->objectName() == QLatin1String("GameTop")) {
+            gameTop = i;
+        }
+        if (commands[i]->objectName() == QLatin1String("Line1")) {
+            line = i;
+        }
+    }
+    QVERIFY(gameTop >= 0);
+    QVERIFY(line > gameTop + 1);
+    QAction* submenu = commands[line - 1];
+    QCOMPARE(submenu->text(), QStringLiteral("電腦強度(&C)"));
+    QMenu* levels = submenu->menu();
+    QVERIFY(levels);
+    QCOMPARE(levels->objectName(), QStringLiteral("ComputerLevel"));
+    QStringList texts;
+    for (QAction* a : levels->actions()) {
+        texts << a->text();
+        QCOMPARE(a->isChecked(), a->objectName() == QLatin1String("LevelNormal"));
+    }
+    QCOMPARE(texts, (QStringList{"普通", "進階", "高手"}));
+    QCOMPARE(form.flow().computerLevel(), ComputerLevel::Normal);
+
+    form.levelAction(ComputerLevel::Expert)->trigger();
+    QAction* chosen = nullptr;
+    for (QAction* a : levels->actions()) {
+        if (a->objectName() == item) {
+            chosen = a;
+        }
+    }
+    QVERIFY(chosen);
+    chosen->trigger();
+    QCOMPARE(int(form.flow().computerLevel()), level);
+    for (QAction* a : levels->actions()) {
+        QCOMPARE(a->isChecked(), a == chosen);
+    }
+    // No window opens, and the choice outlives the round.
+    QVERIFY(form.isEnabled());
+    QCOMPARE(form.dialogs().openCount(), 0);
+    form.newGameAction()->trigger();
+    QCOMPARE(int(form.flow().computerLevel()), level);
+    QVERIFY(chosen->isChecked());
+
+    // Alt+G, C opens the submenu.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_G, Qt::AltModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QTest::keyClick(menu, Qt::Key_C);
+    QTRY_COMPARE(QApplication::activePopupWidget(), levels);
+    levels->close();
+    menu->close();
+}
+
 void TestMainCommands::closeRequestIsRefusedAndAsksToQuit() {
     MainForm& form = s_->form();
     QVERIFY(!form.state().Quitting);
@@ -169,12 +243,12 @@ void TestMainCommands::askingAgainRaisesTheDialogOf() {
     QVERIFY(!form.close());
     QuitForm* first = s_->commands().quitWindow();
     QVERIFY(!form.close());
-    s_->commands().AskQuit();
+    s_->commands().askQuit();
     QCOMPARE(s_->commands().quitWindow(), first);
     QCOMPARE(form.dialogs().openCount(), 1);
-    s_->commands().OpenAbout();
+    s_->commands().openAbout();
     AboutForm* about = s_->commands().about();
-    s_->commands().OpenAbout();
+    s_->commands().openAbout();
     QCOMPARE(s_->commands().about(), about);
     QCOMPARE(form.dialogs().openCount(), 2);
 }
@@ -202,20 +276,20 @@ void TestMainCommands::renamingShowsOnTheTableAndInLaterLines() {
     // The table shows the names as a fresh deal would write them.
     const QImage renamed = form.surface().image();
     TableSurface reference;
-    reference.Clear();
-    reference.RepaintNames(form.state().players);
+    reference.clear();
+    reference.repaintNames(form.state().players);
     for (int seat = 1; seat <= kSeats; ++seat) {
-        const QRect box(TableSurface::NamePlace(seat), TableSurface::kNameField);
+        const QRect box(TableSurface::namePlace(seat), TableSurface::kNameField);
         QCOMPARE(renamed.copy(box), reference.image().copy(box));
     }
 
     // The human draws and discards: the line carries the new name.
-    form.flow().PressButton(RoundFlow::Button::Draw);
+    form.flow().pressButton(RoundFlow::Button::Draw);
     s_->pacer().runNext();
     QVERIFY(form.state().HumanMayDiscard);
     s_->discard();
     QVERIFY(form.moveLog()->count() >= 1);
-    QVERIFY(Words(form.moveLog()->item(0)->text()).startsWith(QStringLiteral("甲：丟出")));
+    QVERIFY(words(form.moveLog()->item(0)->text()).startsWith(QStringLiteral("甲：丟出")));
 }
 
 void TestMainCommands::longNameIsCutInTheLogNotTheMove_data() {
@@ -240,14 +314,14 @@ void TestMainCommands::longNameIsCutInTheLogNotTheMove() {
     QVERIFY(form.moveLog()->count() >= 8);
 
     const QString line = form.moveLog()->item(0)->text();
-    const QString words = Words(line);
-    const QString move = words.mid(words.indexOf(QStringLiteral("：丟出")));
+    const QString said = words(line);
+    const QString move = said.mid(said.indexOf(QStringLiteral("：丟出")));
     QCOMPARE(move.size(), 4);
     if (cut) {
-        QVERIFY(words.startsWith(name.left(3)));
-        QCOMPARE(words.at(words.size() - 5), QChar(u'\u2026'));
+        QVERIFY(said.startsWith(name.left(3)));
+        QCOMPARE(said.at(said.size() - 5), QChar(u'\u2026'));
     } else {
-        QCOMPARE(words, name + move);
+        QCOMPARE(said, name + move);
     }
     // The whole line fits beside the scroll bar, so the list cuts none of it.
     QListWidget* log = form.moveLog();
@@ -315,13 +389,13 @@ void TestMainCommands::reopenedDialogSharesItsPalettes() {
     // The palettes' cache keys of one opening: the window, its buttons, its other children.
     const auto open = [&] {
         if (window == "settings") {
-            commands.OpenSettings();
+            commands.openSettings();
         } else if (window == "quit") {
-            commands.AskQuit();
+            commands.askQuit();
         } else {
-            commands.OpenAbout();
+            commands.openAbout();
         }
-        QWidget* dialog = DialogOf(commands, window);
+        QWidget* dialog = dialogOf(commands, window);
         QList<qint64> keys = {dialog->palette().cacheKey()};
         for (const QWidget* child : dialog->findChildren<QWidget*>()) {
             keys << child->palette().cacheKey();
@@ -529,10 +603,10 @@ void TestMainCommands::confirmingQuitDuringAPauseLeavesTheEventLoopAtOnce() {
     MainCommands* commands = &form->commands();
     form->show();
     form->DealRound();
-    form->flow().PressButton(RoundFlow::Button::Draw);
+    form->flow().pressButton(RoundFlow::Button::Draw);
     QVERIFY(QTest::qWaitFor([&] { return form->state().HumanMayDiscard; }));
-    form->flow().TablePressed(Qt::LeftButton);
-    form->flow().TableReleased(Qt::LeftButton, QPointF(420, 440));
+    form->flow().tablePressed(Qt::LeftButton);
+    form->flow().tableReleased(Qt::LeftButton, QPointF(420, 440));
     // Seat 2's turn is waiting out its first pause.
     QCOMPARE(form->flow().turnSeat(), 2);
     const int lines = form->moveLog()->count();

@@ -2,8 +2,8 @@
 // test: the log, the tallies, the buttons, the leaderboard and the pixels of the table.
 #include "mahjong/app/testing/manual_table.h"
 #include "mahjong/app/testing/move_log.h"
-#include "mahjong/app/testing/wall_builder.h"
 #include "mahjong/dialogs/topform.h"
+#include "mahjong/state/testing/wall_builder.h"
 #include "mahjong/table/pauses.h"
 #include "mahjong/table/table_view.h"
 
@@ -62,8 +62,8 @@ Q_DECLARE_METATYPE(RoundEnd)
 
 namespace {
 
-// As QuietWall, but seat 2 holds a pawn and takes the human's 兵, then gives back its lone 傌.
-WallBuilder SeatTwoTakesWall() {
+// As quietWall, but seat 2 holds a pawn and takes the human's 兵, then gives back its lone 傌.
+WallBuilder seatTwoTakesWall() {
     return WallBuilder()
         .seat(1, "硨象包卒")
         .seat(2, "仕仕傌兵")
@@ -73,7 +73,7 @@ WallBuilder SeatTwoTakesWall() {
 }
 
 // The human draws 兵 and gives it back: seats 3 and 4 both win on it, seat 2 does not.
-WallBuilder TieBreakWall() {
+WallBuilder tieBreakWall() {
     return WallBuilder()
         .seat(1, "硨象包卒")
         .seat(2, "士士象卒")
@@ -83,7 +83,7 @@ WallBuilder TieBreakWall() {
 }
 
 // The human gives back a 卒 nobody wants; seat 2 draws 士 and wins.
-WallBuilder SeatTwoSelfDrawnWall() {
+WallBuilder seatTwoSelfDrawnWall() {
     return WallBuilder()
         .seat(1, "硨象包卒")
         .seat(2, "帥仕相士")
@@ -94,7 +94,7 @@ WallBuilder SeatTwoSelfDrawnWall() {
 
 // Seat 3 gives back the 硨 it draws, which both seat 4 (next to play) and the human need; the
 // human, the lower seat, wins. Seats 2 and 3 hold two pairs and give back what they draw.
-WallBuilder HumanBeforeSeatFourWall() {
+WallBuilder humanBeforeSeatFourWall() {
     return WallBuilder()
         .seat(1, "傌炮卒卒")
         .seat(2, "仕仕相相")
@@ -106,7 +106,7 @@ WallBuilder HumanBeforeSeatFourWall() {
 // Walls found by playing shuffled walls: in the first, the fifteenth and last draw is seat 4's
 // and completes its hand; in the second, seat 3 draws the last piece and seat 4 takes seat 3's
 // discard instead of drawing.
-WallBuilder LastPieceSelfDrawnWall() {
+WallBuilder lastPieceSelfDrawnWall() {
     return WallBuilder()
         .seat(1, "兵兵士相")
         .seat(2, "車馬象仕")
@@ -115,7 +115,7 @@ WallBuilder LastPieceSelfDrawnWall() {
         .draws("相炮硨包士硨兵車象卒將傌帥馬卒傌");
 }
 
-WallBuilder TakeAfterLastPieceWall() {
+WallBuilder takeAfterLastPieceWall() {
     return WallBuilder()
         .seat(1, "卒帥卒士")
         .seat(2, "卒仕硨炮")
@@ -124,12 +124,12 @@ WallBuilder TakeAfterLastPieceWall() {
         .draws("包相相象兵士仕卒兵車傌包炮兵卒硨");
 }
 
-WallBuilder HumanSelfDrawnWall() {
+WallBuilder humanSelfDrawnWall() {
     return WallBuilder().seat(1, "硨傌炮兵").draws("兵");
 }
 
 // Where a seat's slot k (1 to 5) shows when the hands are revealed.
-QPoint RevealPlace(int seat, int k) {
+QPoint revealPlace(int seat, int k) {
     switch (seat) {
     case 1:
         return {190 + 51 * (k - 1), 420};
@@ -147,7 +147,7 @@ QPoint RevealPlace(int seat, int k) {
 class Table : public ManualTable {
 public:
     explicit Table(const WallBuilder& wall) {
-        state().Wall.StackNextShuffle(wall.build());
+        state().Wall.stackNextShuffle(wall.build());
         form().show();
         form().DealRound();
     }
@@ -163,7 +163,7 @@ public:
             }
             QTest::mouseClick(button, Qt::LeftButton);
         } else if (move.startsWith(QStringLiteral("丟"))) {
-            release(CellCentre(move.mid(1).toInt()));
+            release(cellCentre(move.mid(1).toInt()));
         } else {
             return false;
         }
@@ -189,9 +189,9 @@ public:
     }
 
     // What the table shows inside `rect` (table pixels).
-    QImage region(QRect rect) const { return Region(form().surface(), rect); }
+    QImage region(QRect rect) const { return region(form().surface(), rect); }
 
-    static QImage Region(const TableSurface& surface, QRect rect) {
+    static QImage region(const TableSurface& surface, QRect rect) {
         const qreal dpr = surface.devicePixelRatio();
         return surface.image().copy(
             QRect((QPointF(rect.topLeft()) * dpr).toPoint(), (QSizeF(rect.size()) * dpr).toSize()));
@@ -202,9 +202,9 @@ public:
     template <typename PaintFn>
     bool shows(QRect rect, const QColor& background, PaintFn paint) const {
         TableSurface ref(form().surface().devicePixelRatio());
-        ref.FillBox(rect.left(), rect.top(), rect.right(), rect.bottom(), background);
+        ref.fillBox(rect.left(), rect.top(), rect.right(), rect.bottom(), background);
         paint(ref);
-        return region(rect) == Region(ref, rect);
+        return region(rect) == region(ref, rect);
     }
 
     bool showsPiece(QPoint at, PieceCode piece, TableSurface::Edge edge,
@@ -222,10 +222,10 @@ public:
     }
     bool showsBanner(const BannerAt& b) const {
         return shows(QRect(b.at, TableSurface::kBannerSize), TableSurface::TableColour,
-                     [&](TableSurface& s) { s.DrawBanner(b.at.x(), b.at.y(), b.banner); });
+                     [&](TableSurface& s) { s.drawBanner(b.at.x(), b.at.y(), b.banner); });
     }
     bool showsName(int seat) {
-        const QPoint at = TableSurface::NamePlace(seat);
+        const QPoint at = TableSurface::namePlace(seat);
         const std::string name = state().players[seat].Name;
         return shows(QRect(at, TableSurface::kNameField + QSize(1, 1)), TableSurface::TableColour,
                      [&](TableSurface& s) {
@@ -238,7 +238,7 @@ public:
         for (int seat = 1; seat <= kSeats; ++seat) {
             const Hand& hand = state().players[seat].Hand;
             for (int k = 1; k <= (seat == winner ? 5 : 4); ++k) {
-                if (!showsPiece(RevealPlace(seat, k), hand[static_cast<std::size_t>(k - 1)],
+                if (!showsPiece(revealPlace(seat, k), hand[static_cast<std::size_t>(k - 1)],
                                 TableSurface::Edge::Below, TableSurface::TableColour)) {
                     qWarning("seat %d slot %d not revealed", seat, k);
                     return false;
@@ -278,7 +278,7 @@ private:
     int& count_;
 };
 
-QStringList Repeat(const QStringList& moves, int times) {
+QStringList repeat(const QStringList& moves, int times) {
     QStringList all;
     for (int i = 0; i < times; ++i) {
         all << moves;
@@ -321,7 +321,7 @@ void TestRoundFlow::roundEnds_data() {
     QTest::addColumn<RoundEnd>("end");
     const RoundEnd rows[] = {
         {.name = "human self-drawn win",
-         .wall = HumanSelfDrawnWall(),
+         .wall = humanSelfDrawnWall(),
          .moves = {"摸牌"},
          .log = {"Mirabo：自摸"},
          .scores = {160, 80, 80, 80},
@@ -331,7 +331,7 @@ void TestRoundFlow::roundEnds_data() {
          .discardCell = {138, 152},
          .slot5 = {7, 33, 33, 33}},
         {.name = "win on the human's discard, lowest seat wins",
-         .wall = TieBreakWall(),
+         .wall = tieBreakWall(),
          .moves = {"摸牌", "丟5"},
          .log = {"Mirabo：丟出兵", "Mirabo：放槍", "電子計算機：胡牌"},
          .scores = {90, 100, 110, 100},
@@ -344,7 +344,7 @@ void TestRoundFlow::roundEnds_data() {
          // Seat 2 was offered the piece and keeps it; seat 4 after the winner is not written.
          .slot5 = {33, 7, 7, 33}},
         {.name = "the human wins on seat 3's discard before seat 4, who plays first",
-         .wall = HumanBeforeSeatFourWall(),
+         .wall = humanBeforeSeatFourWall(),
          .moves = {"摸牌", "丟5"},
          .log = {"Mirabo：丟出將", "電腦：丟出馬", "電子計算機：丟出硨", "電子計算機：放槍",
                  "Mirabo：胡牌"},
@@ -358,7 +358,7 @@ void TestRoundFlow::roundEnds_data() {
          // Seat 4, which would also win with 硨, still holds seat 2's 馬: it was never asked.
          .slot5 = {4, 33, 33, 12}},
         {.name = "computer self-drawn win",
-         .wall = SeatTwoSelfDrawnWall(),
+         .wall = seatTwoSelfDrawnWall(),
          .moves = {"摸牌", "丟5"},
          .log = {"Mirabo：丟出卒", "電腦：自摸"},
          .scores = {80, 160, 80, 80},
@@ -369,8 +369,8 @@ void TestRoundFlow::roundEnds_data() {
          .discardCell = {240, 152},
          .leaderboardBeforePause = true},
         {.name = "wall runs out in a computer's draw",
-         .wall = QuietWall(),
-         .moves = Repeat({"摸牌", "丟5"}, 4),
+         .wall = quietWall(),
+         .moves = repeat({"摸牌", "丟5"}, 4),
          .log = {"Mirabo：丟出兵", "電腦：丟出帥", "電子計算機：丟出硨", "終端機：丟出將",
                  "Mirabo：丟出卒", "電腦：丟出兵", "電子計算機：丟出象", "終端機：丟出馬",
                  "Mirabo：丟出兵", "電腦：丟出卒", "電子計算機：丟出包", "終端機：丟出馬",
@@ -381,7 +381,7 @@ void TestRoundFlow::roundEnds_data() {
          .discardCell = {189, 332},
          .pChess = 33},
         {.name = "wall runs out in the empty-wall test",
-         .wall = QuietWall(),
+         .wall = quietWall(),
          .moves = {"摸牌", "丟5", "吃牌", "丟5", "摸牌", "丟5", "摸牌", "丟5"},
          .log = {"Mirabo：丟出兵", "電腦：丟出帥", "電子計算機：丟出硨", "終端機：丟出將",
                  "Mirabo：吃牌→將", "Mirabo：丟出將", "電腦：丟出卒", "電子計算機：丟出兵",
@@ -393,7 +393,7 @@ void TestRoundFlow::roundEnds_data() {
          .discardCell = {393, 272},
          .pChess = 33},
         {.name = "seat 4 wins with the last piece the wall hands out",
-         .wall = LastPieceSelfDrawnWall(),
+         .wall = lastPieceSelfDrawnWall(),
          .moves = {"摸牌", "丟5", "吃牌", "丟5", "摸牌", "丟5", "摸牌", "丟5"},
          .log = {"Mirabo：丟出相", "電腦：丟出仕", "電子計算機：丟出仕", "終端機：丟出兵",
                  "Mirabo：吃牌→兵", "Mirabo：丟出兵", "電腦：丟出馬", "電子計算機：丟出兵",
@@ -412,8 +412,8 @@ void TestRoundFlow::roundEnds_data() {
          .pChess = 32,
          .leaderboardBeforePause = true},
         {.name = "seat 4 takes after the wall's last piece, then the wall test ends the round",
-         .wall = TakeAfterLastPieceWall(),
-         .moves = Repeat({"摸牌", "丟5"}, 4),
+         .wall = takeAfterLastPieceWall(),
+         .moves = repeat({"摸牌", "丟5"}, 4),
          .log = {"Mirabo：丟出包", "電腦：丟出卒", "電子計算機：丟出相", "終端機：丟出馬",
                  "Mirabo：丟出兵", "電腦：丟出士", "電子計算機：丟出仕", "終端機：丟出兵",
                  "Mirabo：丟出兵", "電腦：丟出炮", "電子計算機：丟出兵", "終端機：丟出包",
@@ -531,7 +531,7 @@ void TestRoundFlow::handBandHitTest() {
     QFETCH(QPoint, at);
     QFETCH(QString, line);
 
-    Table t(QuietWall());
+    Table t(quietWall());
     if (drawFirst) {
         QVERIFY(t.play(QStringLiteral("摸牌")));
         QVERIFY(t.state().HumanMayDiscard);
@@ -572,7 +572,7 @@ void TestRoundFlow::secondClickOnAButtonDiscardsNothing() {
     QFETCH(RoundFlow::Button, button);
     const int takeLines = button == RoundFlow::Button::Take ? 1 : 0;
     QFETCH(SecondClick, how);
-    Table t(QuietWall());
+    Table t(quietWall());
     if (button == RoundFlow::Button::Take) {
         QVERIFY(t.play("摸牌"));
         QVERIFY(t.play("丟5"));
@@ -601,7 +601,7 @@ void TestRoundFlow::secondClickOnAButtonDiscardsNothing() {
         const QPoint below = t.form().tableView()->mapTo(&t.form(), t.form().tableView()->origin() +
                                                                         QPoint(420, 480));
         QTest::mousePress(window, Qt::LeftButton, {}, below);
-        t.flow().PressButton(RoundFlow::Button::Draw);
+        t.flow().pressButton(RoundFlow::Button::Draw);
         t.pacer().runAll();
         QVERIFY(t.state().HumanMayDiscard);
         QTest::mouseRelease(window, Qt::LeftButton, {}, below);
@@ -625,13 +625,13 @@ void TestRoundFlow::secondClickOnAButtonDiscardsNothing() {
     QVERIFY(std::equal(hand.begin(), hand.begin() + 4, handBefore.begin()));
     QCOMPARE(t.log().size(), logBefore.size() + takeLines);
     // A click of its own still discards.
-    t.release(CellCentre(5));
+    t.release(cellCentre(5));
     QVERIFY(t.log().size() > logBefore.size() + takeLines);
     QVERIFY(t.log().value(logBefore.size() + takeLines).contains(QStringLiteral("丟出")));
 }
 
 void TestRoundFlow::humanTakeLandsInFreedCell() {
-    Table t(QuietWall());
+    Table t(quietWall());
     QVERIFY(t.play("摸牌"));
     QVERIFY(t.play("丟5"));
     // Seat 4 gave back 將 into the fourth cell; both buttons are offered.
@@ -660,7 +660,7 @@ void TestRoundFlow::humanTakeLandsInFreedCell() {
 }
 
 void TestRoundFlow::computerTakeLandsInFreedCell() {
-    Table t(SeatTwoTakesWall());
+    Table t(seatTwoTakesWall());
     QVERIFY(t.play("摸牌"));
     t.pacer().clearWaits();
     QVERIFY(t.play("丟5"));
@@ -699,7 +699,7 @@ void TestRoundFlow::takeFromTheBottomRowStaysInTheCentre() {
     QFETCH(bool, human);
     QFETCH(int, x);
 
-    Table t(human ? QuietWall() : SeatTwoTakesWall());
+    Table t(human ? quietWall() : seatTwoTakesWall());
     QVERIFY(t.play("摸牌"));
     // Put the discard cell where the piece to be taken will land: the human's discard is the
     // next step, seat 4's the fourth.
@@ -745,15 +745,15 @@ void TestRoundFlow::computerFifthPieceShownThenPutAway() {
     QFETCH(int, seat);
     QFETCH(QRect, place);
 
-    Table t(QuietWall());
+    Table t(quietWall());
     QVERIFY(t.play("摸牌"));
-    t.release(CellCentre(5));
+    t.release(cellCentre(5));
     QVERIFY(t.runUntil(Phase::ComputerDrawn, seat));
     QVERIFY(t.shows(place, TableSurface::TableColour, [&](TableSurface& s) {
         if (seat == 3) {
             s.DrawBack(place.x(), place.y(), TableSurface::Edge::Above);
         } else {
-            s.DrawStrip(place.x(), place.y(), seat);
+            s.drawStrip(place.x(), place.y(), seat);
         }
     }));
     QVERIFY(t.runUntil(Phase::ComputerDiscarded, seat));
@@ -768,22 +768,22 @@ void TestRoundFlow::newDealDuringPauseEndsTheCycle_data() {
     QTest::addColumn<bool>("fromLeaderboard"); // 下一局 of the open leaderboard, else 開新棋局
 
     const QStringList cycle{"摸牌", "丟5"};
-    QTest::newRow("human's draw") << QuietWall() << QStringList{"摸牌"} << Phase::HumanDrawn << 1
+    QTest::newRow("human's draw") << quietWall() << QStringList{"摸牌"} << Phase::HumanDrawn << 1
                                   << false;
     QTest::newRow("computer takes")
-        << SeatTwoTakesWall() << cycle << Phase::ComputerTakes << 2 << false;
+        << seatTwoTakesWall() << cycle << Phase::ComputerTakes << 2 << false;
     QTest::newRow("computer's fifth piece shown")
-        << QuietWall() << cycle << Phase::ComputerDrawn << 2 << false;
+        << quietWall() << cycle << Phase::ComputerDrawn << 2 << false;
     QTest::newRow("computer's discard chosen")
-        << QuietWall() << cycle << Phase::ComputerDiscarded << 3 << false;
+        << quietWall() << cycle << Phase::ComputerDiscarded << 3 << false;
     QTest::newRow("computer's discard on the table")
-        << QuietWall() << cycle << Phase::DiscardShown << 4 << false;
+        << quietWall() << cycle << Phase::DiscardShown << 4 << false;
     QTest::newRow("round-end pause after a drawn game")
-        << QuietWall() << Repeat(cycle, 4) << Phase::CloseRound << 4 << false;
+        << quietWall() << repeat(cycle, 4) << Phase::CloseRound << 4 << false;
     QTest::newRow("round-end pause after the human's win")
-        << HumanSelfDrawnWall() << QStringList{"摸牌"} << Phase::CloseRound << 1 << false;
+        << humanSelfDrawnWall() << QStringList{"摸牌"} << Phase::CloseRound << 1 << false;
     QTest::newRow("round-end pause after a computer's win")
-        << SeatTwoSelfDrawnWall() << cycle << Phase::CloseRound << 2 << true;
+        << seatTwoSelfDrawnWall() << cycle << Phase::CloseRound << 2 << true;
 }
 
 void TestRoundFlow::newDealDuringPauseEndsTheCycle() {
@@ -800,7 +800,7 @@ void TestRoundFlow::newDealDuringPauseEndsTheCycle() {
     // The last move is made by hand and the round stopped at the wanted step.
     const QString last = moves.last();
     if (last.startsWith(QStringLiteral("丟"))) {
-        t.release(CellCentre(last.mid(1).toInt()));
+        t.release(cellCentre(last.mid(1).toInt()));
     } else {
         QTest::mouseClick(t.form().drawButton(), Qt::LeftButton);
     }
@@ -835,7 +835,7 @@ void TestRoundFlow::newDealDuringPauseEndsTheCycle() {
 }
 
 void TestRoundFlow::dealPaintsOpeningTable() {
-    Table t(QuietWall());
+    Table t(quietWall());
     t.state().players[1].Score = 130; // a deal leaves scores alone
     t.state().players[2].Score = 70;
     t.state().players[3].Name = "甲乙丙丁戊己"; // cut to five characters on the table
@@ -854,12 +854,12 @@ void TestRoundFlow::dealPaintsOpeningTable() {
     // The side strips overlap one another, each painted over the one above it.
     QVERIFY(t.shows(QRect(10, 140, 21, 123), TableSurface::TableColour, [](TableSurface& s) {
         for (int k = 0; k < 4; ++k) {
-            s.DrawStrip(10, 140 + 25 * k, 4);
+            s.drawStrip(10, 140 + 25 * k, 4);
         }
     }));
     QVERIFY(t.shows(QRect(605, 190, 21, 123), TableSurface::TableColour, [](TableSurface& s) {
         for (int k = 0; k < 4; ++k) {
-            s.DrawStrip(605, 190 + 25 * k, 2);
+            s.drawStrip(605, 190 + 25 * k, 2);
         }
     }));
     const Hand& hand = t.state().players[1].Hand;
@@ -891,9 +891,9 @@ void TestRoundFlow::leaderboardFromMenuDuringRoundEndBecomesEndOfRound_data() {
     QTest::addColumn<QString>("leader");
     // Opened before seat 2 wins: the rows change under it.
     QTest::newRow("computer's pause before its win")
-        << SeatTwoSelfDrawnWall() << Phase::ComputerDrawn << 2 << QStringLiteral("電腦");
+        << seatTwoSelfDrawnWall() << Phase::ComputerDrawn << 2 << QStringLiteral("電腦");
     QTest::newRow("round-end pause after a discard win")
-        << TieBreakWall() << Phase::CloseRound << 1 << QStringLiteral("電子計算機");
+        << tieBreakWall() << Phase::CloseRound << 1 << QStringLiteral("電子計算機");
 }
 
 void TestRoundFlow::leaderboardFromMenuDuringRoundEndBecomesEndOfRound() {
@@ -904,7 +904,7 @@ void TestRoundFlow::leaderboardFromMenuDuringRoundEndBecomesEndOfRound() {
 
     Table t(wall);
     QVERIFY(t.play("摸牌"));
-    t.release(CellCentre(5));
+    t.release(cellCentre(5));
     QVERIFY(t.runUntil(phase, seat));
 
     t.form().gameTopAction()->trigger();
@@ -916,12 +916,12 @@ void TestRoundFlow::leaderboardFromMenuDuringRoundEndBecomesEndOfRound() {
     QCOMPARE(t.pacer().runAll(), phase == Phase::CloseRound ? 1 : 2);
     QCOMPARE(t.form().leaderboard(), board);
     QCOMPARE(board->closeButton()->text(), QStringLiteral("下一局"));
-    QCOMPARE(Words(board->standingsList()->topLevelItem(0)->text(0)), leader);
+    QCOMPARE(words(board->standingsList()->topLevelItem(0)->text(0)), leader);
     QVERIFY(t.state().NextRoundPending);
 }
 
 void TestRoundFlow::leaderboardFromMenuReturnsToTheRound() {
-    Table t(QuietWall());
+    Table t(quietWall());
     QVERIFY(t.play("摸牌"));
     const QStringList log = t.log();
     const Hand hand = t.state().players[1].Hand;
@@ -942,7 +942,7 @@ void TestRoundFlow::leaderboardFromMenuReturnsToTheRound() {
 }
 
 void TestRoundFlow::closeRequestIsRefused() {
-    Table t(QuietWall());
+    Table t(quietWall());
     QVERIFY(!t.form().close());
     QVERIFY(t.form().isVisible());
     QVERIFY(!t.form().isEnabled());
@@ -972,20 +972,20 @@ void TestRoundFlow::timerPacerRunsOnceUnlessStopped() {
 void TestRoundFlow::windowClosedDuringPauseEndsCleanly() {
     // The real timer: the window goes away while a computer's pause is still running.
     auto form = std::make_unique<MainForm>(RandomStream(3));
-    form->state().Wall.StackNextShuffle(QuietWall().build());
+    form->state().Wall.stackNextShuffle(quietWall().build());
     form->show();
     form->DealRound();
     QTest::mouseClick(form->drawButton(), Qt::LeftButton);
     QTRY_VERIFY(form->state().HumanMayDiscard);
     QTest::mouseClick(form->tableView(), Qt::LeftButton, {},
-                      form->tableView()->origin() + CellCentre(5));
+                      form->tableView()->origin() + cellCentre(5));
     QCOMPARE(form->flow().phase(), Phase::ComputerDrawn);
     form.reset(); // takes its timer along: nothing is left to fire on the deleted round
     QCoreApplication::processEvents();
 }
 
 void TestRoundFlow::windowLayout() {
-    Table t(QuietWall());
+    Table t(quietWall());
     MainForm& f = t.form();
     QCOMPARE(f.windowTitle(), QStringLiteral("Torvella v1.0"));
     QVERIFY(!f.windowIcon().isNull());
@@ -1017,7 +1017,7 @@ void TestRoundFlow::windowLayout() {
 }
 
 void TestRoundFlow::buttonFacesShowTheirColour() {
-    Table t(QuietWall());
+    Table t(quietWall());
     QVERIFY(t.play("摸牌"));
     QVERIFY(t.play("丟5"));
     for (QPushButton* button : {t.form().drawButton(), t.form().takeButton()}) {

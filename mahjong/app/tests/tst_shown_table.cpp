@@ -1,5 +1,5 @@
 // What the main window shows of the table is the surface's own pixels, through a whole round of
-// partial repaints, at scale factors 1, 1.5 and 2. At 1.5 the table lies half a device pixel off
+// partial repaints, at scale factors 1, 1.5 and 2. at 1.5 the table lies half a device pixel off
 // the device grid (below the menu bar), and the move log and the buttons split its repaints.
 #include "mahjong/app/testing/manual_table.h"
 #include "mahjong/table/table_view.h"
@@ -14,9 +14,9 @@ namespace {
 
 // Whether the window's backing store, as the last repaint left it (a grab would paint afresh),
 // shows the surface's pixels wherever no child covers the table; if not, `difference` says
-// where. Device pixels the drawing area covers only in part are the frame's as much as the
+// where. device pixels the drawing area covers only in part are the frame's as much as the
 // table's, and are left out.
-bool ShowsTheSurface(const MainForm& form, QString& difference) {
+bool showsTheSurface(const MainForm& form, QString& difference) {
     const auto* store = dynamic_cast<const QImage*>(form.backingStore()->paintDevice());
     if (!store) {
         difference = QStringLiteral("no backing store");
@@ -78,20 +78,20 @@ void TestShownTable::showsTheSurfaceThroughARound() {
     form.DealRound();
     QCoreApplication::processEvents();
     QString difference;
-    QVERIFY2(ShowsTheSurface(form, difference), qPrintable(difference));
+    QVERIFY2(showsTheSurface(form, difference), qPrintable(difference));
 
     int steps = 0;
     while (!t.state().NextRoundPending && steps < 200) {
         if (t.flow().drawShown()) {
-            t.flow().PressButton(RoundFlow::Button::Draw);
+            t.flow().pressButton(RoundFlow::Button::Draw);
         } else if (t.state().HumanMayDiscard) {
-            t.flow().TablePressed(Qt::LeftButton);
-            t.flow().TableReleased(Qt::LeftButton, CellCentre(5));
+            t.flow().tablePressed(Qt::LeftButton);
+            t.flow().tableReleased(Qt::LeftButton, cellCentre(5));
         } else {
             QVERIFY(t.pacer().runNext());
         }
         QCoreApplication::processEvents();
-        QVERIFY2(ShowsTheSurface(form, difference),
+        QVERIFY2(showsTheSurface(form, difference),
                  qPrintable(QStringLiteral("step %1: ").arg(steps) + difference));
         ++steps;
     }

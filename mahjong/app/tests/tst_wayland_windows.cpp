@@ -1,6 +1,6 @@
 // 象棋's windows under a Wayland compositor, where Qt 6.4's own title bars would offer minimise
 // and maximise on every window: the game's windows are frameless to the compositor and draw a
-// title bar of their own with only the buttons they should have. Run by wayland_e2e.sh, which
+// title bar of their own with only the buttons they should have. run by wayland_e2e.sh, which
 // starts a headless compositor.
 #include "mahjong/app/testing/manual_table.h"
 #include "mahjong/app/testing/open_dialog.h"
@@ -86,7 +86,7 @@ void TestWaylandWindows::dialogOffersNoMinimiseNorMaximise_data() {
 void TestWaylandWindows::dialogOffersNoMinimiseNorMaximise() {
     QFETCH(QString, dialog);
     QFETCH(bool, closeBox);
-    QWidget* opened = OpenDialog(table_->commands(), dialog);
+    QWidget* opened = openDialog(table_->commands(), dialog);
     QVERIFY(opened);
     QVERIFY(QTest::qWaitForWindowExposed(opened));
     QVERIFY(opened->windowHandle()->flags().testFlag(Qt::FramelessWindowHint));

@@ -16,7 +16,7 @@
 namespace {
 
 // The frame's top-left corner that centres `frame` on `screen`'s available area.
-QPoint Centred(const QScreen* screen, const QSize& frame) {
+QPoint centred(const QScreen* screen, const QSize& frame) {
     const QRect area = screen->availableGeometry();
     return {area.x() + (area.width() - frame.width()) / 2,
             area.y() + (area.height() - frame.height()) / 2};
@@ -44,7 +44,7 @@ void TestWindowPlacement::mainWindowOpensCentred() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.screen(), QGuiApplication::primaryScreen());
-    QCOMPARE(form.frameGeometry().topLeft(), Centred(form.screen(), form.frameGeometry().size()));
+    QCOMPARE(form.frameGeometry().topLeft(), centred(form.screen(), form.frameGeometry().size()));
 }
 
 void TestWindowPlacement::dialogOpensCentredOnTheMainWindowsScreen_data() {
@@ -74,12 +74,12 @@ void TestWindowPlacement::dialogOpensCentredOnTheMainWindowsScreen() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.screen(), game);
 
-    QWidget* opened = OpenDialog(table.commands(), dialog);
+    QWidget* opened = openDialog(table.commands(), dialog);
     QDir::setCurrent(startDir);
     QVERIFY(opened);
     QVERIFY(QTest::qWaitForWindowExposed(opened));
     QCOMPARE(opened->screen(), game);
-    QCOMPARE(opened->frameGeometry().topLeft(), Centred(game, opened->frameGeometry().size()));
+    QCOMPARE(opened->frameGeometry().topLeft(), centred(game, opened->frameGeometry().size()));
     QVERIFY(opened->windowHandle());
     QCOMPARE(opened->windowHandle()->transientParent(), form.windowHandle());
 }

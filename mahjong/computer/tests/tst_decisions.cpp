@@ -1,5 +1,6 @@
 #include "mahjong/computer/decisions.h"
 #include "mahjong/rules/hand_multisets.h"
+#include "mahjong/rules/testing/pieces_by_name.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,13 @@
 
 namespace {
 
-std::string Show(const Hand& h) {
-    std::string s;
-    for (PieceCode c : h) {
-        s += std::to_string(c) + " ";
-    }
-    return s;
-}
+using pieces_by_name::handOf;
+using pieces_by_name::namesOf;
+using pieces_by_name::pieceNamed;
 
 struct OfferCase {
-    Hand hand; // slots 1-4, slot 5 ignored
-    PieceCode offer;
+    const char* hand; // slots 1-4, slot 5 ignored
+    const char* offer;
     bool take;
 };
 
@@ -27,61 +24,67 @@ class TakeDecision : public testing::TestWithParam<OfferCase> {};
 
 TEST_P(TakeDecision, Decided) {
     const OfferCase& c = GetParam();
-    EXPECT_EQ(WantsDiscard(c.hand, c.offer), c.take) << Show(c.hand) << "offer " << c.offer;
+    EXPECT_EQ(WantsDiscard(handOf(c.hand), pieceNamed(c.offer)), c.take)
+        << c.hand << " offer " << c.offer;
 }
-
-constexpr PieceCode E = EmptySlot;
 
 INSTANTIATE_TEST_SUITE_P(
     Offers, TakeDecision,
-    testing::Values(OfferCase{{2, 3, 9, 12, E}, 1, true},    // lowest member of 帥仕相
-                    OfferCase{{2, 2, 3, 9, E}, 1, true},     // 2 and 3 are neighbours in slots 2, 3
-                    OfferCase{{1, 3, 9, 12, E}, 2, true},    // middle member
-                    OfferCase{{8, 9, 11, 13, E}, 10, true},  // highest member of 將士象
-                    OfferCase{{4, 6, 11, 13, E}, 12, true},  // middle of 車馬包
-                    OfferCase{{4, 5, 6, 9, E}, 5, false},    // 4 and 6 are not neighbours
-                    OfferCase{{2, 3, 4, 9, E}, 5, false},    // 3-4-5 is no run
-                    OfferCase{{7, 8, 12, 13, E}, 6, false},  // 6-7-8 crosses the sides
-                    OfferCase{{1, 7, 9, 10, E}, 7, true},    // a second red pawn
-                    OfferCase{{1, 2, 3, 14, E}, 7, false},   // no red pawn held
-                    OfferCase{{9, 9, 12, 14, E}, 14, true},  // a second black pawn
-                    OfferCase{{9, 11, 12, 13, E}, 9, false}, // never a pair of non-pawns
-                    OfferCase{{1, 9, 10, 13, E}, 8, true},   // lowest of 將士象
-                    OfferCase{{2, 3, 9, 12, 1}, 1, true},    // slot 5 is not looked at
-                    OfferCase{{3, 5, 9, 12, 4}, 4, false}));
+    testing::Values(
+        OfferCase{.hand = "仕相士馬·", .offer = "帥", .take = true}, // lowest member of 帥仕相
+        // 仕 and 相 are neighbours in slots 2, 3.
+        OfferCase{.hand = "仕仕相士·", .offer = "帥", .take = true},
+        OfferCase{.hand = "帥相士馬·", .offer = "仕", .take = true}, // middle member
+        OfferCase{.hand = "將士車包·", .offer = "象", .take = true}, // highest member of 將士象
+        OfferCase{.hand = "硨炮車包·", .offer = "馬", .take = true}, // middle of 車馬包
+        OfferCase{
+            .hand = "硨傌炮士·", .offer = "傌", .take = false}, // 硨 and 炮 are not neighbours
+        OfferCase{.hand = "仕相硨士·", .offer = "傌", .take = false}, // 相硨傌 is no run
+        OfferCase{.hand = "兵將馬包·", .offer = "炮", .take = false}, // 炮兵將 crosses the sides
+        OfferCase{.hand = "帥兵士象·", .offer = "兵", .take = true},  // a second red pawn
+        OfferCase{.hand = "帥仕相卒·", .offer = "兵", .take = false}, // no red pawn held
+        OfferCase{.hand = "士士馬卒·", .offer = "卒", .take = true},  // a second black pawn
+        OfferCase{.hand = "士車馬包·", .offer = "士", .take = false}, // never a pair of non-pawns
+        OfferCase{.hand = "帥士象包·", .offer = "將", .take = true},  // lowest of 將士象
+        OfferCase{.hand = "仕相士馬帥", .offer = "帥", .take = true}, // slot 5 is not looked at
+        OfferCase{.hand = "相傌士馬硨", .offer = "硨", .take = false}));
 
 struct MarkCase {
-    Hand hand;
+    const char* hand;
     std::array<bool, 5> settled;
 };
 
 class Marking : public testing::TestWithParam<MarkCase> {};
 
 TEST_P(Marking, SettlesTheGroupsWorthKeeping) {
-    EXPECT_EQ(SettledSlots(GetParam().hand), GetParam().settled) << Show(GetParam().hand);
+    EXPECT_EQ(settledSlots(handOf(GetParam().hand)), GetParam().settled) << GetParam().hand;
 }
 
 constexpr bool S = true, L = false;
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedMarks, Marking,
-    testing::Values(MarkCase{{4, 5, 5, 6, 9}, {L, S, S, L, L}},   // the pair hides the run
-                    MarkCase{{7, 7, 7, 9, 12}, {S, S, S, L, L}},  // three equal
-                    MarkCase{{1, 2, 3, 8, 13}, {S, S, S, L, L}},  // consecutive
-                    MarkCase{{4, 5, 9, 10, 12}, {S, S, S, S, L}}, // two pairs of run members
-                    MarkCase{{2, 2, 5, 5, 13}, {S, S, S, S, L}},  // two pairs
-                    MarkCase{{3, 4, 6, 7, 10}, {L, S, S, L, L}},  // run members 4-6
-                    MarkCase{{2, 3, 4, 9, 9}, {S, S, S, S, S}},   // pair and consecutive
-                    MarkCase{{6, 7, 8, 11, 13}, {S, S, S, S, S}}, // consecutive and 11-13
-                    MarkCase{{1, 5, 9, 12, 14}, {L, L, L, L, L}}));
+    testing::Values(
+        MarkCase{.hand = "硨傌傌炮士", .settled = {L, S, S, L, L}}, // the pair hides the run
+        MarkCase{.hand = "兵兵兵士馬", .settled = {S, S, S, L, L}}, // three equal
+        MarkCase{.hand = "帥仕相將包", .settled = {S, S, S, L, L}}, // consecutive
+        // Two pairs of run members.
+        MarkCase{.hand = "硨傌士象馬", .settled = {S, S, S, S, L}},
+        MarkCase{.hand = "仕仕傌傌包", .settled = {S, S, S, S, L}}, // two pairs
+        MarkCase{.hand = "相硨炮兵象", .settled = {L, S, S, L, L}}, // run members 硨炮
+        MarkCase{.hand = "仕相硨士士", .settled = {S, S, S, S, S}}, // pair and consecutive
+        // Consecutive and 車包.
+        MarkCase{.hand = "炮兵將車包", .settled = {S, S, S, S, S}},
+        MarkCase{.hand = "帥傌士馬卒", .settled = {L, L, L, L, L}}));
 
 // A hand with n loose slots and the seed stream: every returned slot is loose, and every loose
 // slot comes up.
 TEST(ChooseDiscard, ReturnsOnlyLooseSlotsAndReachesEachOfThem) {
-    const Hand hands[] = {{4, 5, 5, 6, 9}, {7, 7, 7, 9, 12}, {3, 4, 6, 7, 10}, {4, 5, 9, 10, 12}};
+    const Hand hands[] = {handOf("硨傌傌炮士"), handOf("兵兵兵士馬"), handOf("相硨炮兵象"),
+                          handOf("硨傌士象馬")};
     RandomStream random(123);
     for (const Hand& hand : hands) {
-        const auto settled = SettledSlots(hand);
+        const auto settled = settledSlots(hand);
         std::set<int> seen;
         for (int i = 0; i < 400; ++i) {
             const Hand before = hand;
@@ -89,7 +92,7 @@ TEST(ChooseDiscard, ReturnsOnlyLooseSlotsAndReachesEachOfThem) {
             ASSERT_EQ(hand, before);
             ASSERT_GE(r, 1);
             ASSERT_LE(r, 5);
-            ASSERT_FALSE(settled[static_cast<std::size_t>(r - 1)]) << Show(hand) << r;
+            ASSERT_FALSE(settled[static_cast<std::size_t>(r - 1)]) << namesOf(hand) << r;
             seen.insert(r);
         }
         std::set<int> loose;
@@ -98,34 +101,34 @@ TEST(ChooseDiscard, ReturnsOnlyLooseSlotsAndReachesEachOfThem) {
                 loose.insert(k);
             }
         }
-        EXPECT_EQ(seen, loose) << Show(hand);
+        EXPECT_EQ(seen, loose) << namesOf(hand);
     }
 }
 
 TEST(ChooseDiscard, AnySlotWhenNoneOrAllAreSettled) {
     RandomStream random(321);
-    for (const Hand& hand : {Hand{2, 3, 4, 9, 9}, Hand{1, 5, 9, 12, 14}}) {
+    for (const Hand& hand : {handOf("仕相硨士士"), handOf("帥傌士馬卒")}) {
         std::set<int> seen;
         for (int i = 0; i < 400; ++i) {
             seen.insert(ChooseDiscard(hand, random));
         }
-        EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5})) << Show(hand);
+        EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5})) << namesOf(hand);
     }
 }
 
 TEST(ChooseDiscard, MarksComeInGroupsSoExactlyOneSettledSlotNeverHappens) {
     RandomStream random(5);
-    for (const Hand& hand : AllHandMultisets()) {
-        const auto settled = SettledSlots(hand);
+    for (const Hand& hand : allHandMultisets()) {
+        const auto settled = settledSlots(hand);
         const auto c = std::count(settled.begin(), settled.end(), true);
-        ASSERT_NE(c, 1) << Show(hand);
+        ASSERT_NE(c, 1) << namesOf(hand);
         if (c == 4) {
             // The one loose piece is always the discard.
             const int loose = static_cast<int>(std::find(settled.begin(), settled.end(), false) -
                                                settled.begin()) +
                               1;
             for (int i = 0; i < 5; ++i) {
-                ASSERT_EQ(ChooseDiscard(hand, random), loose) << Show(hand);
+                ASSERT_EQ(ChooseDiscard(hand, random), loose) << namesOf(hand);
             }
         }
     }

@@ -1,8 +1,10 @@
 #include "mahjong/dialogs/aboutform.h"
+
 #include "mahjong/dialogs/dialog_host.h"
 #include "mahjong/dialogs/help.h"
 #include "mahjong/dialogs/quitform.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -27,7 +29,7 @@ namespace {
 // How a window is left without its confirming button.
 enum class Leave { Button, Escape, CloseRequest };
 
-void LeaveBy(QDialog* dialog, QPushButton* button, Leave how) {
+void leaveBy(QDialog* dialog, QPushButton* button, Leave how) {
     switch (how) {
     case Leave::Button:
         QTest::mouseClick(button, Qt::LeftButton);
@@ -41,7 +43,7 @@ void LeaveBy(QDialog* dialog, QPushButton* button, Leave how) {
     }
 }
 
-void AddLeaveRows() {
+void addLeaveRows() {
     QTest::addColumn<Leave>("how");
     QTest::newRow("button") << Leave::Button;
     QTest::newRow("Esc") << Leave::Escape;
@@ -49,15 +51,59 @@ void AddLeaveRows() {
 }
 
 // A viewer that shows every page it is given and notes it in `opened`.
-auto NotingViewer(std::vector<QUrl>& opened) {
+auto notingViewer(std::vector<QUrl>& opened) {
     return [&opened](const QUrl& url) {
         opened.push_back(url);
         return true;
     };
 }
 
+// Whether a line of `text` may break after every "/" and nowhere else inside a path: U+200B
+// follows each "/", and nothing else.
+bool wrapsAtSlashes(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool afterSlash = i > 0 && text[i - 1] == QLatin1Char('/');
+        if (afterSlash != (text[i] == QChar(0x200B))) {
+            return false;
+        }
+    }
+    return !text.endsWith(QLatin1Char('/'));
+}
+
+QString withoutBreaks(QString text) {
+    return text.remove(QChar(0x200B));
+}
+
+// A figure of /proc/self/status or /proc/self/io ("RssAnon", in kB; "rchar", in bytes), or -1.
+qint64 procFigure(const char* file, const QString& name) {
+    QFile f(QString::fromLatin1(file));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(name.toLatin1() + ':')) {
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return -1;
+}
+
+// A help page of exactly `bytes` bytes, made of ordinary paragraphs.
+void writePage(const QString& path, qint64 bytes) {
+    QByteArray page = "<html><head><title>大</title></head><body>\n";
+    const QByteArray end = "</body></html>\n";
+    const QByteArray paragraph = "<p>象棋麻將是用象棋的三十二個棋子來打的麻將。</p>\n";
+    while (page.size() + paragraph.size() + end.size() <= bytes) {
+        page += paragraph;
+    }
+    page += QByteArray(bytes - page.size() - end.size(), ' ') + end;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(page), bytes);
+}
+
 // A viewer that shows every page it is given and counts the calls.
-auto CountingViewer(int& calls) {
+auto countingViewer(int& calls) {
     return [&calls](const QUrl&) {
         ++calls;
         return true;
@@ -82,6 +128,7 @@ private slots:
     void decliningQuitKeepsTheMainWindowDisabledWhileAnotherDialogIsOpen();
 
     void aboutShowsNameVersionAndMakers();
+    void aboutAndQuitReadAllTheirTexts();
     void aboutClosesAnyWay_data();
     void aboutClosesAnyWay();
 
@@ -95,6 +142,11 @@ private slots:
     void helpMessageSaysWhatIsWrong_data();
     void helpMessageSaysWhatIsWrong();
     void helpMessageIsNotModal();
+    void helpMessageIsCentredOnTheMainWindowsScreen();
+    void pageTooLargeForTheGamesWindowGetsAMessage_data();
+    void pageTooLargeForTheGamesWindowGetsAMessage();
+    void aHugePageIsNotRead();
+    void closingThePageWindowFreesThePage();
     void openerExitingWithAnErrorShowsThePageInTheGamesOwnWindow_data();
     void openerExitingWithAnErrorShowsThePageInTheGamesOwnWindow();
 
@@ -139,7 +191,7 @@ void TestQuitAboutHelp::quitAsksAndConfirmingAsksToEnd() {
     QCOMPARE(quit->questionLabel()->text(), QStringLiteral("確定要結束遊戲嗎？"));
     QCOMPARE(quit->okButton()->text(), QStringLiteral("確定"));
     QCOMPARE(quit->cancelButton()->text(), QStringLiteral("取消"));
-    QCOMPARE(quit->size(), QuitForm::kSize);
+    QCOMPARE(quit->size(), QSize(260, 101));
     QCOMPARE(QColor(quit->grab().toImage().pixel(2, 2)), QColor(232, 233, 211));
 
     QSignalSpy confirmed(quit, &QuitForm::quitConfirmed);
@@ -159,7 +211,7 @@ void TestQuitAboutHelp::quitEnterConfirms() {
 }
 
 void TestQuitAboutHelp::decliningQuitClosesIt_data() {
-    AddLeaveRows();
+    addLeaveRows();
 }
 
 void TestQuitAboutHelp::decliningQuitClosesIt() {
@@ -171,7 +223,7 @@ void TestQuitAboutHelp::decliningQuitClosesIt() {
     QVERIFY(QTest::qWaitForWindowExposed(quit));
     QSignalSpy confirmed(quit, &QuitForm::quitConfirmed);
 
-    LeaveBy(quit, quit->cancelButton(), how);
+    leaveBy(quit, quit->cancelButton(), how);
     QCOMPARE(confirmed.count(), 0);
     QVERIFY(!host_->isOpen(quit));
     QVERIFY(!quit->isVisible());
@@ -207,8 +259,25 @@ void TestQuitAboutHelp::aboutShowsNameVersionAndMakers() {
     QCOMPARE(QColor(about->grab().toImage().pixel(2, 2)), QColor(232, 233, 211));
 }
 
+void TestQuitAboutHelp::aboutAndQuitReadAllTheirTexts() {
+    // The question is the quit window's description, which a screen reader reads as it opens.
+    auto* quit = new QuitForm(*host_);
+    made_.emplace_back(quit);
+    QCOMPARE(QAccessible::queryAccessibleInterface(quit)->text(QAccessible::Description),
+             QStringLiteral("確定要結束遊戲嗎？"));
+    host_->close(quit);
+
+    // About: every text in its description (a screen reader skips the name and the subtitle as
+    // labels, having too few words).
+    auto* about = new AboutForm(*host_);
+    made_.emplace_back(about);
+    QCOMPARE(QAccessible::queryAccessibleInterface(about)->text(QAccessible::Description),
+             QStringLiteral("Torvella v1.0，四人象棋麻將。Velmora 遊戲工作室　出品，程式設計："
+                            "沈以恆、葉昀庭，美術設計：柯韋廷"));
+}
+
 void TestQuitAboutHelp::aboutClosesAnyWay_data() {
-    AddLeaveRows();
+    addLeaveRows();
 }
 
 void TestQuitAboutHelp::aboutClosesAnyWay() {
@@ -219,7 +288,7 @@ void TestQuitAboutHelp::aboutClosesAnyWay() {
     host_->open(about);
     QVERIFY(QTest::qWaitForWindowExposed(about));
     QVERIFY(!main_->isEnabled());
-    LeaveBy(about, about->okButton(), how);
+    leaveBy(about, about->okButton(), how);
     QVERIFY(!host_->isOpen(about));
     QVERIFY(main_->isEnabled());
     QTRY_VERIFY(watch.isNull());
@@ -244,7 +313,7 @@ void TestQuitAboutHelp::helpOpensThePageOfTheWorkingDirectory() {
     QVERIFY(QDir::setCurrent(dir));
 
     std::vector<QUrl> opened;
-    HelpOpener help(*host_, NotingViewer(opened), nullptr, noPage());
+    HelpOpener help(*host_, notingViewer(opened), nullptr, noPage());
     QVERIFY(help.open());
     QCOMPARE(opened.size(), std::size_t(1));
     QVERIFY(opened[0].isLocalFile());
@@ -272,7 +341,7 @@ void TestQuitAboutHelp::missingHelpPageIsReportedByName() {
     QVERIFY(QDir::setCurrent(temp.path()));
 
     int calls = 0;
-    HelpOpener help(*host_, CountingViewer(calls), nullptr, noPage());
+    HelpOpener help(*host_, countingViewer(calls), nullptr, noPage());
     // The message does not hold up the caller: open() has returned with it showing.
     QVERIFY(!help.open());
     QCOMPARE(calls, 0);
@@ -304,6 +373,18 @@ void TestQuitAboutHelp::unopenableHelpPageShowsInTheGamesOwnWindow() {
     QVERIFY(window->isWindow());
     QCOMPARE(window->documentTitle(), QStringLiteral("象棋麻將 說明"));
     QVERIFY(window->toPlainText().contains(QStringLiteral("胡牌的規則")));
+    // Read line by line: the keyboard moves a caret, whose line a screen reader reads.
+    QVERIFY(window->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(window)->textInterface();
+    QVERIFY(text);
+    int start = -1;
+    int end = -1;
+    const QString firstLine = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, 0);
+    QVERIFY2(!firstLine.trimmed().isEmpty(), qPrintable(firstLine));
+    const int caret = text->cursorPosition();
+    QTest::keyClick(window, Qt::Key_Down);
+    QVERIFY(text->cursorPosition() > caret);
     // A reading window, as the desktop's viewer would be: the game goes on beside it.
     QVERIFY(main_->isEnabled());
     QCOMPARE(host_->openCount(), 0);
@@ -312,13 +393,20 @@ void TestQuitAboutHelp::unopenableHelpPageShowsInTheGamesOwnWindow() {
     QVERIFY(help.open());
     QCOMPARE(help.pageWindow(), window);
 
-    // Esc puts it away; the next request shows it again.
+    // Esc puts it away, and the window goes with its page; the next request shows the page again,
+    // also when it comes before the closed window has gone.
     window->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), window);
+    QPointer<QTextBrowser> closed(window);
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(!help.pageWindow());
     QVERIFY(help.open());
-    QCOMPARE(help.pageWindow(), window);
+    QTextBrowser* again = help.pageWindow();
+    QVERIFY(again);
+    QTRY_VERIFY(closed.isNull());
+    QCOMPARE(help.pageWindow(), again);
+    QVERIFY(again->isVisible());
+    QVERIFY(again->toPlainText().contains(QStringLiteral("胡牌的規則")));
 }
 
 void TestQuitAboutHelp::helpLooksInTheProgramFolderAfterTheWorkingDirectory_data() {
@@ -359,7 +447,7 @@ void TestQuitAboutHelp::helpLooksInTheProgramFolderAfterTheWorkingDirectory() {
     QVERIFY(QDir::setCurrent(workingDir.path()));
 
     std::vector<QUrl> opened;
-    HelpOpener help(*host_, NotingViewer(opened), nullptr, programDir.path());
+    HelpOpener help(*host_, notingViewer(opened), nullptr, programDir.path());
     QVERIFY(help.open());
     QCOMPARE(opened.size(), std::size_t(1));
     const QString folder = opens == "working" ? workingDir.path() : programDir.path();
@@ -406,7 +494,7 @@ void TestQuitAboutHelp::helpMessageSaysWhatIsWrong_data() {
          .sentence = "說明檔 help.htm 是一個連結，但它指向的 %1/gone.htm 不存在。"},
         {.name = "a link to itself",
          .fault = Fault::LinkLoop,
-         .sentence = "說明檔 help.htm 是一個連結，但它指向的 %1/help.htm 不存在。"},
+         .sentence = "說明檔 help.htm 的連結繞成了循環，到不了真正的檔案。"},
         {.name = "an unreadable file",
          .fault = Fault::UnreadableFile,
          .sentence = "無法讀取說明檔 help.htm：沒有讀取的權限。"},
@@ -482,7 +570,7 @@ void TestQuitAboutHelp::helpMessageSaysWhatIsWrong() {
         (fault == Fault::UnreadableFile || fault == Fault::UnreadableFolder) && ::geteuid() == 0;
 
     int calls = 0;
-    HelpOpener help(*host_, CountingViewer(calls), nullptr, noPage());
+    HelpOpener help(*host_, countingViewer(calls), nullptr, noPage());
     // Root reads everything: look as an ordinary user for the permission rows.
     if (asOther) {
         QCOMPARE(::seteuid(65534), 0);
@@ -496,9 +584,12 @@ void TestQuitAboutHelp::helpMessageSaysWhatIsWrong() {
     QCOMPARE(calls, 0);
     QMessageBox* box = help.message();
     QVERIFY(box);
-    QCOMPARE(box->text(), sentence);
+    // Paths wrap at their "/" only.
+    QVERIFY2(wrapsAtSlashes(box->text()), qPrintable(box->text()));
+    QVERIFY2(wrapsAtSlashes(box->informativeText()), qPrintable(box->informativeText()));
+    QCOMPARE(withoutBreaks(box->text()), sentence);
     // The details name both places, the program's folder last.
-    const QStringList details = box->informativeText().split(QLatin1Char('\n'));
+    const QStringList details = withoutBreaks(box->informativeText()).split(QLatin1Char('\n'));
     QCOMPARE(details.size(), 2);
     QVERIFY(details[0].startsWith(QStringLiteral("目前的資料夾")));
     QVERIFY(details[0].endsWith(sentence));
@@ -528,6 +619,134 @@ void TestQuitAboutHelp::helpMessageIsNotModal() {
     QVERIFY(!box->isModal());
     QVERIFY(!QGuiApplication::modalWindow());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestQuitAboutHelp::helpMessageIsCentredOnTheMainWindowsScreen() {
+    QTemporaryDir temp;
+    QVERIFY(QDir::setCurrent(temp.path()));
+    // A long folder name makes the message larger than a bare one.
+    QTemporaryDir program(QDir(temp.path()).filePath(QString(60, QLatin1Char('x'))));
+    HelpOpener help(
+        *host_, [](const QUrl&) { return true; }, main_.get(), program.path());
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    QVERIFY(!help.open());
+    QMessageBox* box = help.message();
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    // Centred with the size it shows at, as every dialog of the game.
+    const QRect screen = main_->screen()->availableGeometry();
+    const QRect frame = box->frameGeometry();
+    qInfo() << "frame" << frame << "screen" << screen;
+    QCOMPARE(frame.left() - screen.left(), (screen.width() - frame.width()) / 2);
+    QCOMPARE(frame.top() - screen.top(), (screen.height() - frame.height()) / 2);
+}
+
+void TestQuitAboutHelp::pageTooLargeForTheGamesWindowGetsAMessage_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("message");
+    struct Row {
+        const char* name;
+        qint64 bytes;
+        const char* message; // "" when the page shows in the game's window
+    };
+    const Row rows[] = {
+        {.name = "the game's own page", .bytes = 12'532, .message = ""},
+        {.name = "2 MB", .bytes = 2'097'152, .message = ""},
+        {.name = "a byte more",
+         .bytes = 2'097'153,
+         .message =
+             "說明檔 help.htm 有 2.0 MB，太大了：遊戲自己的視窗只顯示 2.0 MB 以內的說明檔。"},
+        {.name = "5 MB",
+         .bytes = 5'242'880,
+         .message =
+             "說明檔 help.htm 有 5.0 MB，太大了：遊戲自己的視窗只顯示 2.0 MB 以內的說明檔。"},
+    };
+    for (const Row& row : rows) {
+        QTest::newRow(row.name) << row.bytes << QString::fromUtf8(row.message);
+    }
+}
+
+void TestQuitAboutHelp::pageTooLargeForTheGamesWindowGetsAMessage() {
+    QFETCH(qint64, bytes);
+    QFETCH(QString, message);
+    QTemporaryDir temp;
+    const QString page = QDir(temp.path()).filePath(QStringLiteral("help.htm"));
+    writePage(page, bytes);
+    QVERIFY(QDir::setCurrent(temp.path()));
+    HelpOpener help(
+        *host_, [](const QUrl&) { return false; }, main_.get(), noPage());
+    const bool shown = help.open();
+    QCOMPARE(shown, message.isEmpty());
+    if (message.isEmpty()) {
+        QVERIFY(help.pageWindow());
+        QVERIFY(!help.message());
+        QCOMPARE(help.pageWindow()->documentTitle(), QStringLiteral("大"));
+        return;
+    }
+    QVERIFY(!help.pageWindow());
+    QMessageBox* box = help.message();
+    QVERIFY(box);
+    QCOMPARE(box->text(), message);
+    QVERIFY(wrapsAtSlashes(box->informativeText()));
+    QVERIFY(withoutBreaks(box->informativeText()).startsWith(page + QLatin1Char('\n')));
+    QVERIFY(!main_->isEnabled());
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    QVERIFY(main_->isEnabled());
+}
+
+void TestQuitAboutHelp::aHugePageIsNotRead() {
+    // 80 MB of nothing, made in an instant: a sparse file.
+    QTemporaryDir temp;
+    QFile page(QDir(temp.path()).filePath(QStringLiteral("help.htm")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    QVERIFY(page.resize(80 * 1024 * 1024));
+    page.close();
+    QVERIFY(QDir::setCurrent(temp.path()));
+    HelpOpener help(
+        *host_, [](const QUrl&) { return false; }, main_.get(), noPage());
+    const qint64 readBefore = procFigure("/proc/self/io", QStringLiteral("rchar"));
+    const qint64 memoryBefore = procFigure("/proc/self/status", QStringLiteral("RssAnon"));
+    QVERIFY(!help.open());
+    const qint64 read = procFigure("/proc/self/io", QStringLiteral("rchar")) - readBefore;
+    const qint64 grown = procFigure("/proc/self/status", QStringLiteral("RssAnon")) - memoryBefore;
+    QVERIFY(help.message());
+    QCOMPARE(help.message()->text(),
+             QStringLiteral("說明檔 help.htm 有 80.0 MB，太大了：遊戲自己的視窗只顯示 2.0 MB "
+                            "以內的說明檔。"));
+    QVERIFY(!help.pageWindow());
+    // The game stays with the player: the page was not read, and took no memory. Both bounds are
+    // generous (the message's own fonts and files count in them), and far below the page.
+    if (readBefore >= 0) {
+        QVERIFY2(read < 4 * 1024 * 1024, qPrintable(QString::number(read)));
+    }
+    QVERIFY2(grown < 40 * 1024, qPrintable(QString::number(grown)));
+}
+
+void TestQuitAboutHelp::closingThePageWindowFreesThePage() {
+    QTemporaryDir temp;
+    writePage(QDir(temp.path()).filePath(QStringLiteral("help.htm")), 2 * 1024 * 1024);
+    QVERIFY(QDir::setCurrent(temp.path()));
+    HelpOpener help(
+        *host_, [](const QUrl&) { return false; }, main_.get(), noPage());
+    const qint64 before = procFigure("/proc/self/status", QStringLiteral("RssAnon"));
+    QVERIFY(help.open());
+    QPointer<QTextBrowser> window = help.pageWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const qint64 open = procFigure("/proc/self/status", QStringLiteral("RssAnon"));
+    window->close();
+    // The window, and the document that holds the page, go once it is closed.
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(!help.pageWindow());
+    const qint64 after = procFigure("/proc/self/status", QStringLiteral("RssAnon"));
+    qInfo("RssAnon: %lld kB before, %lld kB with the page open, %lld kB after it closed", before,
+          open, after);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The memory goes back to the system (AddressSanitizer keeps what is freed in quarantine).
+    // Generous: most of what the page took is back.
+    QVERIFY2(after - before < (open - before) / 2, qPrintable(QString::number(after - before)));
+#endif
 }
 
 void TestQuitAboutHelp::openerExitingWithAnErrorShowsThePageInTheGamesOwnWindow_data() {

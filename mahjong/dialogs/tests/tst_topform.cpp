@@ -2,6 +2,8 @@
 #include "common/shown_text.h"
 #include "mahjong/dialogs/topform.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
@@ -34,7 +36,7 @@ struct Board {
         for (int i = 0; i < form->standingsList()->topLevelItemCount(); ++i) {
             const QString name = form->standingsList()->topLevelItem(i)->text(0);
             for (int s = 1; s <= kSeats; ++s) {
-                if (shown_text::Isolated(QString::fromStdString(state.players[s].Name)) == name) {
+                if (shown_text::isolated(QString::fromStdString(state.players[s].Name)) == name) {
                     seats << s;
                 }
             }
@@ -50,7 +52,7 @@ struct Board {
     bool dealtWhileShowing = false;
 };
 
-std::int16_t& Tally(PlayerRecord& p, TopForm::Tally tally) {
+std::int16_t& tallyField(PlayerRecord& p, TopForm::Tally tally) {
     switch (tally) {
     case TopForm::Tally::SelfDrawn:
         return p.SelfDrawnCount;
@@ -77,6 +79,7 @@ private slots:
     void button();
     void onlyTheButtonCloses();
     void layout();
+    void readAndChosenByKeys();
 };
 
 void TestTopForm::order_data() {
@@ -109,15 +112,15 @@ void TestTopForm::order() {
     for (int s = 0; s < 4; ++s) {
         t[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(tally[s]);
     }
-    const std::array<int, 4> order = TopForm::Order(t);
+    const std::array<int, 4> order = TopForm::order(t);
     QCOMPARE(Seats(order.begin(), order.end()), rows);
 
     // The same through the dialog: the rows follow a click on the option.
     Board b(false);
     for (int s = 1; s <= kSeats; ++s) {
-        Tally(b.state.players[s], option) = static_cast<std::int16_t>(tally[s - 1]);
+        tallyField(b.state.players[s], option) = static_cast<std::int16_t>(tally[s - 1]);
     }
-    b.form->Refresh();
+    b.form->refresh();
     QTest::mouseClick(b.form->tallyOption(option), Qt::LeftButton);
     QVERIFY(b.form->tallyOption(option)->isChecked());
     QCOMPARE(b.rows(), rows);
@@ -190,7 +193,7 @@ void TestTopForm::layout() {
     Board b(false);
     TopForm& f = *b.form;
     QCOMPARE(f.windowTitle(), QStringLiteral("排行榜"));
-    QCOMPARE(f.size(), TopForm::kClientSize);
+    QCOMPARE(f.size(), QSize(259, 175));
     QCOMPARE(f.minimumSize(), f.maximumSize());
     QCOMPARE(f.standingsList()->geometry(), QRect(6, 8, 246, 81));
     QCOMPARE(f.closeButton()->geometry(), QRect(152, 136, 97, 33));
@@ -212,6 +215,49 @@ void TestTopForm::layout() {
         QCOMPARE(option->text(), options[k]);
         QCOMPARE(option->geometry(), QRect(8, 12 + 16 * k, 105, 17));
     }
+}
+
+void TestTopForm::readAndChosenByKeys() {
+    Board b(true);
+    b.state.players[2].DealInCount = 3;
+    b.form->refresh();
+    b.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(b.form));
+    QCOMPARE(QApplication::focusWidget(), b.form->closeButton());
+
+    // Tab reaches the chosen order only, never another option.
+    QRadioButton* score = b.form->tallyOption(TopForm::Tally::Score);
+    QWidget* reached = nullptr;
+    for (int i = 0; i < 4 && !qobject_cast<QRadioButton*>(reached); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = QApplication::focusWidget();
+    }
+    QCOMPARE(reached, score);
+    QTest::keyClick(score, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), b.form->closeButton());
+
+    // An arrow moves to the next order and chooses it.
+    score->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(score, Qt::Key_Up);
+    QRadioButton* dealIns = b.form->tallyOption(TopForm::Tally::DealIn);
+    QVERIFY(dealIns->hasFocus());
+    QVERIFY(dealIns->isChecked());
+    QCOMPARE(b.rows(), (Seats{2, 1, 3, 4}));
+    QCOMPARE(dealIns->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    QCOMPARE(score->focusPolicy() & Qt::TabFocus, 0);
+
+    // A named table whose cells say their column, the names without isolates.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(b.form->standingsList());
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("名次"));
+    // Its children: the five column headers, then the rows' cells (once the rows are laid out,
+    // as they are before the first paint).
+    b.form->standingsList()->doItemsLayout();
+    QStringList read;
+    for (int i = 0; i < list->childCount() && i < 10; ++i) {
+        read << list->child(i)->text(QAccessible::Name);
+    }
+    QCOMPARE(read, (QStringList{"名字", "自摸", "胡", "放槍", "分數", "名字 電腦", "自摸 0", "胡 0",
+                                "放槍 3", "分數 100"}));
 }
 
 QTEST_MAIN(TestTopForm)

@@ -1,5 +1,6 @@
 #include "mahjong/rules/hand.h"
 #include "mahjong/rules/hand_multisets.h"
+#include "mahjong/rules/testing/pieces_by_name.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 // An oracle written from the rule itself, not from the four sorted cases: try every way of
 // taking two of the five as the pair and see whether the other three are a triple.
-bool OracleWins(const Hand& hand) {
+bool oracleWins(const Hand& hand) {
     static const std::set<std::multiset<int>> triples = {{1, 2, 3},  {4, 5, 6},    {7, 7, 7},
                                                          {8, 9, 10}, {11, 12, 13}, {14, 14, 14}};
     for (int i = 0; i < 5; ++i) {
@@ -35,33 +36,28 @@ bool OracleWins(const Hand& hand) {
     return false;
 }
 
-std::string Show(const Hand& h) {
-    std::string s;
-    for (PieceCode c : h) {
-        s += std::to_string(c) + " ";
-    }
-    return s;
-}
+using pieces_by_name::handOf;
+using pieces_by_name::namesOf;
 
 TEST(IsWinningHand, AgreesWithOracleOnEveryHandTheSetAllows) {
-    const auto hands = AllHandMultisets();
+    const auto hands = allHandMultisets();
     ASSERT_EQ(hands.size(), 6432u);
     int winning = 0;
     for (const Hand& h : hands) {
         const bool wins = IsWinningHand(h);
-        EXPECT_EQ(wins, OracleWins(h)) << Show(h);
+        EXPECT_EQ(wins, oracleWins(h)) << namesOf(h);
         winning += wins;
     }
     EXPECT_EQ(winning, 66);
 }
 
 TEST(IsWinningHand, DoesNotDependOnSlotOrderAndLeavesHandAsItWas) {
-    for (const Hand& sorted : AllHandMultisets()) {
+    for (const Hand& sorted : allHandMultisets()) {
         const bool expected = IsWinningHand(sorted);
         Hand h = sorted;
         do {
             const Hand before = h;
-            ASSERT_EQ(IsWinningHand(h), expected) << Show(h);
+            ASSERT_EQ(IsWinningHand(h), expected) << namesOf(h);
             ASSERT_EQ(h, before);
         } while (std::next_permutation(h.begin(), h.end()));
     }
@@ -75,37 +71,42 @@ struct HandCase {
 class WinningExamples : public testing::TestWithParam<HandCase> {};
 
 TEST_P(WinningExamples, Judged) {
-    EXPECT_EQ(IsWinningHand(GetParam().hand), GetParam().wins) << Show(GetParam().hand);
+    EXPECT_EQ(IsWinningHand(GetParam().hand), GetParam().wins) << namesOf(GetParam().hand);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hands, WinningExamples,
-    testing::Values(HandCase{{1, 4, 5, 6, 8}, true}, HandCase{{1, 7, 7, 7, 8}, true},
-                    HandCase{{1, 8, 11, 12, 13}, true}, HandCase{{1, 8, 14, 14, 14}, true},
-                    HandCase{{2, 2, 4, 5, 6}, true}, HandCase{{1, 2, 3, 9, 9}, true},
-                    HandCase{{7, 7, 7, 7, 7}, true}, HandCase{{8, 6, 1, 5, 4}, true},
-                    HandCase{{2, 3, 4, 9, 9}, false},   // 2-3-4 is no triple
-                    HandCase{{6, 7, 8, 12, 12}, false}, // runs across the sides
-                    HandCase{{1, 2, 3, 1, 8}, false},   // 帥 cannot be in the pair and the run
-                    HandCase{{9, 9, 9, 11, 11}, false}, // three equal non-pawns
+    testing::Values(HandCase{.hand = handOf("帥硨傌炮將"), .wins = true},
+                    HandCase{.hand = handOf("帥兵兵兵將"), .wins = true},
+                    HandCase{.hand = handOf("帥將車馬包"), .wins = true},
+                    HandCase{.hand = handOf("帥將卒卒卒"), .wins = true},
+                    HandCase{.hand = handOf("仕仕硨傌炮"), .wins = true},
+                    HandCase{.hand = handOf("帥仕相士士"), .wins = true},
+                    HandCase{.hand = handOf("兵兵兵兵兵"), .wins = true},
+                    HandCase{.hand = handOf("將炮帥傌硨"), .wins = true},
+                    HandCase{.hand = handOf("仕相硨士士"), .wins = false}, // 仕相硨 is no triple
+                    HandCase{.hand = handOf("炮兵將馬馬"), .wins = false}, // runs across the sides
+                    // 帥 cannot be in the pair and the run.
+                    HandCase{.hand = handOf("帥仕相帥將"), .wins = false},
+                    HandCase{.hand = handOf("士士士車車"), .wins = false}, // three equal non-pawns
                     // Empty or missing slots never win, even when they would look like a pair.
-                    HandCase{{7, 7, 7, EmptySlot, EmptySlot}, false},
-                    HandCase{{NoPiece, NoPiece, 14, 14, 14}, false},
-                    HandCase{{1, 2, 3, 9, EmptySlot}, false}));
+                    HandCase{.hand = handOf("兵兵兵··"), .wins = false},
+                    HandCase{.hand = {NoPiece, NoPiece, 14, 14, 14}, .wins = false},
+                    HandCase{.hand = handOf("帥仕相士·"), .wins = false}));
 
 TEST(SortHand, SortsAscendingWithEmptySlotLast) {
-    Hand h{EmptySlot, 14, 1, 7, 7};
+    Hand h = handOf("·卒帥兵兵");
     SortHand(h);
-    EXPECT_EQ(h, (Hand{1, 7, 7, 14, EmptySlot}));
+    EXPECT_EQ(h, handOf("帥兵兵卒·"));
 }
 
 TEST(SortHand, SortsEveryOrderOfEveryHand) {
-    for (const Hand& sorted : AllHandMultisets()) {
+    for (const Hand& sorted : allHandMultisets()) {
         Hand h = sorted;
         do {
             Hand s = h;
             SortHand(s);
-            ASSERT_EQ(s, sorted) << Show(h);
+            ASSERT_EQ(s, sorted) << namesOf(h);
         } while (std::next_permutation(h.begin(), h.end()));
     }
 }

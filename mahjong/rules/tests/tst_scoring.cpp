@@ -8,7 +8,7 @@
 
 namespace {
 
-int TotalScore(const Players& p) {
+int totalScore(const Players& p) {
     int sum = 0;
     for (int s = 1; s <= kSeats; ++s) {
         sum += p[s].Score;
@@ -44,19 +44,19 @@ TEST(Players, StartWithTheDefaults) {
 
 TEST(Scoring, SelfDrawnWinOfSeatThree) {
     Players p;
-    ScoreSelfDrawnWin(p, 3);
+    scoreSelfDrawnWin(p, 3);
     EXPECT_EQ(p[1].Score, 80);
     EXPECT_EQ(p[2].Score, 80);
     EXPECT_EQ(p[3].Score, 160);
     EXPECT_EQ(p[4].Score, 80);
     EXPECT_EQ(p[3].SelfDrawnCount, 1);
     EXPECT_EQ(p[1].SelfDrawnCount + p[2].SelfDrawnCount + p[4].SelfDrawnCount, 0);
-    EXPECT_EQ(TotalScore(p), 400);
+    EXPECT_EQ(totalScore(p), 400);
 }
 
 TEST(Scoring, WinOnSeatFoursDiscardBySeatTwo) {
     Players p;
-    ScoreDiscardWin(p, 2, 4);
+    scoreDiscardWin(p, 2, 4);
     EXPECT_EQ(p[2].WinCount, 1);
     EXPECT_EQ(p[2].Score, 110);
     EXPECT_EQ(p[4].DealInCount, 1);
@@ -66,16 +66,16 @@ TEST(Scoring, WinOnSeatFoursDiscardBySeatTwo) {
         EXPECT_EQ(p[s].WinCount + p[s].DealInCount + p[s].SelfDrawnCount, 0);
     }
     EXPECT_EQ(p[2].DealInCount + p[4].WinCount, 0);
-    EXPECT_EQ(TotalScore(p), 400);
+    EXPECT_EQ(totalScore(p), 400);
 }
 
 TEST(Scoring, ScoresMayGoNegative) {
     Players p;
     for (int i = 0; i < 6; ++i) {
-        ScoreSelfDrawnWin(p, 1);
+        scoreSelfDrawnWin(p, 1);
     }
     EXPECT_EQ(p[2].Score, -20);
-    EXPECT_EQ(TotalScore(p), 400);
+    EXPECT_EQ(totalScore(p), 400);
 }
 
 TEST(Scoring, TalliesAndScoresStopAtTheEdgesOfTheirRange) {
@@ -85,7 +85,7 @@ TEST(Scoring, TalliesAndScoresStopAtTheEdgesOfTheirRange) {
     p[1].Score = kMax - 10;
     p[1].SelfDrawnCount = kMax;
     p[2].Score = kMin + 5;
-    ScoreSelfDrawnWin(p, 1);
+    scoreSelfDrawnWin(p, 1);
     EXPECT_EQ(p[1].Score, kMax);
     EXPECT_EQ(p[1].SelfDrawnCount, kMax);
     EXPECT_EQ(p[2].Score, kMin);
@@ -95,7 +95,7 @@ TEST(Scoring, TalliesAndScoresStopAtTheEdgesOfTheirRange) {
     p[4].DealInCount = kMax;
     p[3].Score = kMax;
     p[4].Score = kMin;
-    ScoreDiscardWin(p, 3, 4);
+    scoreDiscardWin(p, 3, 4);
     EXPECT_EQ(p[3].WinCount, kMax);
     EXPECT_EQ(p[4].DealInCount, kMax);
     EXPECT_EQ(p[3].Score, kMax);
@@ -103,12 +103,12 @@ TEST(Scoring, TalliesAndScoresStopAtTheEdgesOfTheirRange) {
 }
 
 TEST(AddSaturated, ClampsOnlyAtTheLimits) {
-    EXPECT_EQ(AddSaturated(100, 60), 160);
-    EXPECT_EQ(AddSaturated(-100, -20), -120);
-    EXPECT_EQ(AddSaturated(32767, 1), 32767);
-    EXPECT_EQ(AddSaturated(32760, 60), 32767);
-    EXPECT_EQ(AddSaturated(-32768, -1), -32768);
-    EXPECT_EQ(AddSaturated(32767, -1), 32766);
+    EXPECT_EQ(addSaturated(100, 60), 160);
+    EXPECT_EQ(addSaturated(-100, -20), -120);
+    EXPECT_EQ(addSaturated(32767, 1), 32767);
+    EXPECT_EQ(addSaturated(32760, 60), 32767);
+    EXPECT_EQ(addSaturated(-32768, -1), -32768);
+    EXPECT_EQ(addSaturated(32767, -1), 32766);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ enum class Shape { Face, Back, Strip };
 enum class Picture { Pieces, Strip };
 
 // The artwork as shipped, at the density a surface of `ratio` paints from (1 or 2).
-QImage Art(Picture picture, qreal ratio) {
+QImage shippedArt(Picture picture, qreal ratio) {
     const bool dense = ratio > 1.0;
     const QString path = picture == Picture::Pieces
                              ? (dense ? ":/mahjong/pieces@2x.png" : ":/mahjong/pieces.png")
@@ -28,17 +28,17 @@ QImage Art(Picture picture, qreal ratio) {
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
-QRgb Rgb(const QColor& colour) {
+QRgb rgb(const QColor& colour) {
     return colour.rgb();
 }
 
 // Device pixels of the logical rectangle `logical` of a surface of `ratio`.
-QRect Device(const QRect& logical, qreal ratio) {
+QRect device(const QRect& logical, qreal ratio) {
     return {logical.topLeft() * ratio, logical.size() * ratio};
 }
 
 // The pieces every seat holds in the tests: all different, so each place shows which slot it is.
-Players TestPlayers() {
+Players testPlayers() {
     Players players;
     players[1].Hand = {1, 2, 3, 4, 5};
     players[2].Hand = {8, 9, 10, 11, 12};
@@ -60,7 +60,7 @@ struct Changes {
     QRect bounds;
     int count = 0;
 };
-Changes ChangedPixels(const QImage& image, const QImage& base) {
+Changes changedPixels(const QImage& image, const QImage& base) {
     Changes changes;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -153,7 +153,7 @@ void TestTableSurface::maskedPainting() {
 
     TableSurface surface(ratio);
     const QPoint at(101, 203);
-    surface.FillBox(at.x(), at.y() + 20, at.x() + 60, at.y() + 70, TableSurface::CentreColour);
+    surface.fillBox(at.x(), at.y() + 20, at.x() + 60, at.y() + 70, TableSurface::CentreColour);
     const QImage before = surface.image();
     switch (shape) {
     case Shape::Face:
@@ -163,16 +163,16 @@ void TestTableSurface::maskedPainting() {
         surface.DrawBack(at.x(), at.y(), edge);
         break;
     case Shape::Strip:
-        surface.DrawStrip(at.x(), at.y(), code);
+        surface.drawStrip(at.x(), at.y(), code);
         break;
     }
     const QImage after = surface.image();
     QCOMPARE(after.devicePixelRatio(), ratio);
     QCOMPARE(after.size(), TableSurface::kSize * ratio);
 
-    const QImage art = Art(picture, ratio);
-    const QRect source = Device(cell, ratio), maskSource = Device(mask, ratio);
-    const QRect target = Device(QRect(at, cell.size()), ratio);
+    const QImage art = shippedArt(picture, ratio);
+    const QRect source = device(cell, ratio), maskSource = device(mask, ratio);
+    const QRect target = device(QRect(at, cell.size()), ratio);
     int inside = 0, around = 0;
     for (int dy = 0; dy < target.height(); ++dy) {
         for (int dx = 0; dx < target.width(); ++dx) {
@@ -192,7 +192,7 @@ void TestTableSurface::maskedPainting() {
     }
     QVERIFY2(inside > target.width() * target.height() / 3, "the mask has a shape");
     QVERIFY2(around > 0, "the mask leaves the table around the shape");
-    QCOMPARE(ChangedPixels(after, before).bounds.united(target), target);
+    QCOMPARE(changedPixels(after, before).bounds.united(target), target);
 }
 
 void TestTableSurface::theTwoEdgesLookDifferent() {
@@ -234,18 +234,18 @@ void TestTableSurface::bannersAreOpaque() {
 
     TableSurface surface(ratio);
     const QPoint at(255, 345);
-    surface.FillBox(250, 340, 400, 410, TableSurface::CentreColour);
+    surface.fillBox(250, 340, 400, 410, TableSurface::CentreColour);
     surface.Draw(at.x() + 30, at.y(), 3, Edge::Below);
     const QImage before = surface.image();
-    surface.DrawBanner(at.x(), at.y(), banner);
+    surface.drawBanner(at.x(), at.y(), banner);
     const QImage after = surface.image();
 
-    const QImage art = Art(Picture::Strip, ratio);
-    const QRect source = Device(QRect(QPoint(sourceX, 0), QSize(127, 57)), ratio);
-    const QRect target = Device(QRect(at, QSize(127, 57)), ratio);
+    const QImage art = shippedArt(Picture::Strip, ratio);
+    const QRect source = device(QRect(QPoint(sourceX, 0), QSize(127, 57)), ratio);
+    const QRect target = device(QRect(at, QSize(127, 57)), ratio);
     QCOMPARE(after.copy(target), art.copy(source));
-    QCOMPARE(art.pixel(source.topLeft()), Rgb(TableSurface::TableColour));
-    QCOMPARE(ChangedPixels(after, before).bounds.united(target), target);
+    QCOMPARE(art.pixel(source.topLeft()), rgb(TableSurface::TableColour));
+    QCOMPARE(changedPixels(after, before).bounds.united(target), target);
 }
 
 void TestTableSurface::revealHands_data() {
@@ -266,19 +266,19 @@ void TestTableSurface::revealHands() {
     QFETCH(qreal, ratio);
     QFETCH(int, winner);
 
-    const Players players = TestPlayers();
+    const Players players = testPlayers();
     TableSurface surface(ratio);
-    surface.Clear();
+    surface.clear();
     for (int k = 0; k < 4; ++k) {
         surface.DrawBack(250 + 51 * k, 5, Edge::Above);
-        surface.DrawStrip(10, 140 + 25 * k, 4);
-        surface.DrawStrip(605, 190 + 25 * k, 2);
+        surface.drawStrip(10, 140 + 25 * k, 4);
+        surface.drawStrip(605, 190 + 25 * k, 2);
         surface.Draw(190 + 51 * k, 420, players[1].Hand[static_cast<std::size_t>(k)], Edge::Above);
     }
     surface.Draw(394, 420, 9, Edge::Above); // the human's fifth piece
     surface.DrawBack(190, 5, Edge::Above);  // the top seat's fifth piece
-    surface.DrawStrip(605, 132, 2);         // the right seat's fifth strip
-    surface.DrawStrip(10, 270, 4);          // the left seat's fifth strip
+    surface.drawStrip(605, 132, 2);         // the right seat's fifth strip
+    surface.drawStrip(10, 270, 4);          // the left seat's fifth strip
     surface.RevealHands(players, winner);
 
     TableSurface expected(ratio);
@@ -321,7 +321,7 @@ void TestTableSurface::fitNameField_data() {
 void TestTableSurface::fitNameField() {
     QFETCH(QString, name);
     QFETCH(QString, shown);
-    QCOMPARE(TableSurface::FitNameField(name.toStdString()), shown);
+    QCOMPARE(TableSurface::fitNameField(name.toStdString()), shown);
 }
 
 void TestTableSurface::shadowText_data() {
@@ -336,20 +336,20 @@ void TestTableSurface::shadowText() {
     QFETCH(qreal, ratio);
     TableSurface surface(ratio);
     const QImage table = surface.image();
-    const QPoint at = TableSurface::NamePlace(1);
+    const QPoint at = TableSurface::namePlace(1);
     QCOMPARE(at, QPoint(120, 465));
     surface.DrawShadowText(at.x(), at.y(), "", TableSurface::NameColour);
     QCOMPARE(surface.image(), table);
 
     surface.DrawShadowText(at.x(), at.y(), "電子計算機", TableSurface::NameColour);
     const QImage image = surface.image();
-    const Changes changes = ChangedPixels(image, table);
-    const QRect field = Device(QRect(at, TableSurface::kNameField), ratio);
+    const Changes changes = changedPixels(image, table);
+    const QRect field = device(QRect(at, TableSurface::kNameField), ratio);
     QVERIFY(field.contains(changes.bounds));
     QCOMPARE(changes.bounds.top(), field.top());
     QVERIFY(changes.bounds.width() > field.width() * 4 / 5);
 
-    const QRgb colour = Rgb(TableSurface::NameColour), black = qRgb(0, 0, 0);
+    const QRgb colour = rgb(TableSurface::NameColour), black = qRgb(0, 0, 0);
     const QPoint offset = QPoint(1, 1) * ratio;
     int coloured = 0, shadow = 0;
     for (int y = changes.bounds.top(); y <= changes.bounds.bottom(); ++y) {
@@ -364,7 +364,7 @@ void TestTableSurface::shadowText() {
                 ++shadow;
                 QCOMPARE(image.pixel(p - offset), colour);
             } else {
-                QCOMPARE(image.pixel(p), Rgb(TableSurface::TableColour));
+                QCOMPARE(image.pixel(p), rgb(TableSurface::TableColour));
             }
         }
     }
@@ -394,16 +394,16 @@ void TestTableSurface::renameLeavesNoTrail() {
     Players players;
     for (int seat = 1; seat <= 4; ++seat)
         players[seat].Name = names[seat - 1].toStdString();
-    surface.RepaintNames(players);
+    surface.repaintNames(players);
     const QImage named = surface.image();
     for (int seat = 1; seat <= 4; ++seat) {
-        const QRect field = Device(QRect(TableSurface::NamePlace(seat), QSize(40, 10)), ratio);
+        const QRect field = device(QRect(TableSurface::namePlace(seat), QSize(40, 10)), ratio);
         QVERIFY2(named.copy(field) != table.copy(field), "every name is written");
     }
 
     for (int seat = 1; seat <= 4; ++seat)
         players[seat].Name.clear();
-    surface.RepaintNames(players);
+    surface.repaintNames(players);
     QCOMPARE(surface.image(), table);
 }
 
@@ -446,33 +446,33 @@ void TestTableSurface::boxesLinesAndPointsIncludeTheirEnds() {
     const QImage table = surface.image();
     const QColor colour = TableSurface::CentreColour;
     if (kind == 0)
-        surface.FillBox(from.x(), from.y(), to.x(), to.y(), colour);
+        surface.fillBox(from.x(), from.y(), to.x(), to.y(), colour);
     else if (kind == 1)
-        surface.Line(from.x(), from.y(), to.x(), to.y(), colour);
+        surface.line(from.x(), from.y(), to.x(), to.y(), colour);
     else
-        surface.Point(from.x(), from.y(), colour);
-    const Changes changes = ChangedPixels(surface.image(), table);
-    QCOMPARE(changes.bounds, Device(covered, ratio));
+        surface.point(from.x(), from.y(), colour);
+    const Changes changes = changedPixels(surface.image(), table);
+    QCOMPARE(changes.bounds, device(covered, ratio));
     QCOMPARE(changes.count, qRound(pixels * ratio * ratio));
-    QCOMPARE(surface.image().pixel(Device(covered, ratio).topLeft()), Rgb(colour));
+    QCOMPARE(surface.image().pixel(device(covered, ratio).topLeft()), rgb(colour));
 }
 
 void TestTableSurface::everyPaintSignalsAChange() {
     TableSurface surface(2.0);
-    const Players players = TestPlayers();
+    const Players players = testPlayers();
     const std::vector<std::pair<const char*, std::function<void()>>> paints = {
-        {"Clear", [&] { surface.Clear(); }},
-        {"FillBox", [&] { surface.FillBox(1, 1, 5, 5, Qt::red); }},
-        {"FillCentre", [&] { surface.FillCentre(QRect(200, 200, 5, 5)); }},
-        {"Line", [&] { surface.Line(1, 1, 5, 5, Qt::red); }},
-        {"Point", [&] { surface.Point(1, 1, Qt::red); }},
+        {"clear", [&] { surface.clear(); }},
+        {"fillBox", [&] { surface.fillBox(1, 1, 5, 5, Qt::red); }},
+        {"fillCentre", [&] { surface.fillCentre(QRect(200, 200, 5, 5)); }},
+        {"line", [&] { surface.line(1, 1, 5, 5, Qt::red); }},
+        {"point", [&] { surface.point(1, 1, Qt::red); }},
         {"Draw", [&] { surface.Draw(1, 1, 3, Edge::Above); }},
         {"DrawBack", [&] { surface.DrawBack(1, 1, Edge::Above); }},
-        {"DrawStrip", [&] { surface.DrawStrip(1, 1, 2); }},
-        {"DrawBanner", [&] { surface.DrawBanner(1, 1, Banner::Win); }},
+        {"drawStrip", [&] { surface.drawStrip(1, 1, 2); }},
+        {"drawBanner", [&] { surface.drawBanner(1, 1, Banner::Win); }},
         {"RevealHands", [&] { surface.RevealHands(players, 2); }},
         {"DrawShadowText", [&] { surface.DrawShadowText(1, 1, "ab", Qt::red); }},
-        {"RepaintNames", [&] { surface.RepaintNames(players); }},
+        {"repaintNames", [&] { surface.repaintNames(players); }},
     };
     QSignalSpy spy(&surface, &TableSurface::changed);
     for (const auto& [name, paint] : paints) {
@@ -489,19 +489,19 @@ void TestTableSurface::aPaintNamesTheRectangleItPainted_data() {
     QTest::addColumn<QRect>("painted"); // table pixels
 
     const QList<std::pair<const char*, QRect>> paints = {
-        {"Clear", QRect(0, 0, 637, 485)},
-        {"FillBox", QRect(QPoint(10, 20), QPoint(30, 40))},
-        {"FillCentre", QRect(QPoint(186, 300), QPoint(230, 331))},
-        {"Line", QRect(QPoint(5, 5), QPoint(20, 9))},
-        {"Point", QRect(7, 8, 1, 1)},
+        {"clear", QRect(0, 0, 637, 485)},
+        {"fillBox", QRect(QPoint(10, 20), QPoint(30, 40))},
+        {"fillCentre", QRect(QPoint(186, 300), QPoint(230, 331))},
+        {"line", QRect(QPoint(5, 5), QPoint(20, 9))},
+        {"point", QRect(7, 8, 1, 1)},
         {"Draw", QRect(100, 100, 51, 57)},
         {"Draw at the edge", QRect(QPoint(600, 450), QPoint(636, 484))},
         {"DrawBack", QRect(343, 5, 51, 57)},
-        {"DrawStrip", QRect(10, 140, 21, 48)},
-        {"DrawBanner", QRect(255, 345, 127, 57)},
+        {"drawStrip", QRect(10, 140, 21, 48)},
+        {"drawBanner", QRect(255, 345, 127, 57)},
         {"DrawShadowText", QRect(120, 465, 63, 11)},
         {"RevealHands", QRect(QPoint(2, 5), QPoint(635, 477))},
-        {"RepaintNames", QRect(QPoint(10, 10), QPoint(632, 475))},
+        {"repaintNames", QRect(QPoint(10, 10), QPoint(632, 475))},
     };
     for (const qreal ratio : {1.0, 1.5, 2.0})
         for (const auto& [paint, painted] : paints)
@@ -516,23 +516,23 @@ void TestTableSurface::aPaintNamesTheRectangleItPainted() {
     QFETCH(QRect, painted);
 
     TableSurface surface(ratio);
-    const Players players = TestPlayers();
+    const Players players = testPlayers();
     const std::map<QString, std::function<void()>> paints = {
-        {"Clear", [&] { surface.Clear(); }},
-        {"FillBox", [&] { surface.FillBox(30, 40, 10, 20, Qt::red); }},
-        {"FillCentre", [&] { surface.FillCentre(QRect(QPoint(170, 300), QPoint(230, 340))); }},
-        {"Line", [&] { surface.Line(5, 5, 20, 9, Qt::red); }},
-        {"Point", [&] { surface.Point(7, 8, Qt::red); }},
+        {"clear", [&] { surface.clear(); }},
+        {"fillBox", [&] { surface.fillBox(30, 40, 10, 20, Qt::red); }},
+        {"fillCentre", [&] { surface.fillCentre(QRect(QPoint(170, 300), QPoint(230, 340))); }},
+        {"line", [&] { surface.line(5, 5, 20, 9, Qt::red); }},
+        {"point", [&] { surface.point(7, 8, Qt::red); }},
         {"Draw", [&] { surface.Draw(100, 100, 3, Edge::Above); }},
         {"Draw at the edge", [&] { surface.Draw(600, 450, 5, Edge::Below); }},
         {"DrawBack", [&] { surface.DrawBack(343, 5, Edge::Above); }},
-        {"DrawStrip", [&] { surface.DrawStrip(10, 140, 4); }},
-        {"DrawBanner", [&] { surface.DrawBanner(255, 345, Banner::Win); }},
+        {"drawStrip", [&] { surface.drawStrip(10, 140, 4); }},
+        {"drawBanner", [&] { surface.drawBanner(255, 345, Banner::Win); }},
         {"DrawShadowText", [&] { surface.DrawShadowText(120, 465, "電子計算機", Qt::red); }},
         {"RevealHands", [&] { surface.RevealHands(players, 3); }},
-        {"RepaintNames", [&] { surface.RepaintNames(players); }},
+        {"repaintNames", [&] { surface.repaintNames(players); }},
     };
-    surface.FillBox(0, 0, 636, 484, Qt::magenta); // a colour no paint leaves
+    surface.fillBox(0, 0, 636, 484, Qt::magenta); // a colour no paint leaves
     const QImage before = surface.image();
     QSignalSpy spy(&surface, &TableSurface::changed);
     paints.at(paint)();
@@ -543,7 +543,7 @@ void TestTableSurface::aPaintNamesTheRectangleItPainted() {
         QVERIFY(named.contains(painted));
         QVERIFY(painted.adjusted(-1, -1, 1, 1).contains(named));
         // Every device pixel that changed lies under the named rectangle.
-        const QRect changes = ChangedPixels(surface.image(), before).bounds;
+        const QRect changes = changedPixels(surface.image(), before).bounds;
         const QRect under(QPoint(qFloor(named.left() * ratio), qFloor(named.top() * ratio)),
                           QPoint(qCeil((named.right() + 1) * ratio) - 1,
                                  qCeil((named.bottom() + 1) * ratio) - 1));
@@ -556,14 +556,14 @@ void TestTableSurface::aPaintNamesTheRectangleItPainted() {
 // A surface at twice the density shows the same table: every logical pixel that lies inside a
 // flat area at 1x (away from the rims of pieces, letters and boxes) has the same colour at 2x.
 void TestTableSurface::doubleDensityMatchesTheTable() {
-    Players players = TestPlayers();
+    Players players = testPlayers();
     TableSurface single(1.0), dense(2.0);
-    single.PaintOpeningTable(players);
-    dense.PaintOpeningTable(players);
+    single.paintOpeningTable(players);
+    dense.paintOpeningTable(players);
     single.RevealHands(players, 3);
     dense.RevealHands(players, 3);
-    single.DrawBanner(255, 345, Banner::SelfDrawn);
-    dense.DrawBanner(255, 345, Banner::SelfDrawn);
+    single.drawBanner(255, 345, Banner::SelfDrawn);
+    dense.drawBanner(255, 345, Banner::SelfDrawn);
     const QImage one = single.image(), two = dense.image();
 
     int compared = 0, differing = 0;
@@ -592,12 +592,12 @@ void TestTableSurface::doubleDensityMatchesTheTable() {
 void TestTableSurface::doubleDensityEdgesAreSharp() {
     TableSurface surface(2.0);
     surface.Draw(100, 100, 6, Edge::Above);
-    surface.DrawStrip(200, 100, 4);
+    surface.drawStrip(200, 100, 4);
     surface.DrawShadowText(300, 100, "電子計算機", TableSurface::NameColour);
     const QImage image = surface.image();
 
     auto splitBlocks = [&](const QRect& logical) {
-        const QRect area = Device(logical, 2.0);
+        const QRect area = device(logical, 2.0);
         int split = 0;
         for (int y = area.top(); y <= area.bottom(); y += 2)
             for (int x = area.left(); x <= area.right(); x += 2) {
@@ -632,9 +632,9 @@ void TestTableSurface::paintToCopiesDevicePixels() {
     {
         QPainter painter(&view);
         painter.translate(10, 5);
-        surface.PaintTo(painter, exposed);
+        surface.paintTo(painter, exposed);
     }
-    const QRect source = Device(exposed, ratio);
+    const QRect source = device(exposed, ratio);
     QCOMPARE(view.copy(source.translated(QPoint(10, 5) * ratio)), surface.image().copy(source));
     QCOMPARE(view.pixel(0, 0), qRgb(255, 255, 255));
 }

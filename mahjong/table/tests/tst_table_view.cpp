@@ -41,7 +41,7 @@ void TestTableView::repaintsOnlyWhatWasPainted() {
     surface.Draw(100, 100, 3, TableSurface::Edge::Above);
     QCoreApplication::processEvents();
     QCOMPARE(log.regions.size(), 1);
-    // The piece's 51 x 57 pixels, inside the border of two. At 1.5 its 77 x 86 device pixels from
+    // The piece's 51 x 57 pixels, inside the border of two. at 1.5 its 77 x 86 device pixels from
     // (150, 150) touch table pixels 100 to 151 and 100 to 157, and the view takes one more each
     // way for the device pixels it shares with the neighbours.
     const qreal ratio = view.devicePixelRatioF();

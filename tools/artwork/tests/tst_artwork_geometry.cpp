@@ -15,65 +15,65 @@ const QRgb kSeparator = qRgb(149, 163, 225);
 const QRgb kTable = qRgb(111, 167, 95);
 const QRgb kCyan = qRgb(0, 255, 255);
 
-QImage Load(const QString& relative) {
+QImage loadPicture(const QString& relative) {
     QImage image(QStringLiteral(VELMORA_SOURCE_DIR "/") + relative);
     if (image.isNull())
         qWarning("cannot load %s", qPrintable(relative));
     return image;
 }
 
-QString Scaled(const QString& base, int scale) {
+QString scaled(const QString& base, int scale) {
     return scale == 1 ? base + QStringLiteral(".png") : base + QStringLiteral("@2x.png");
 }
 
-QRect Cell(int column, int row, int scale) {
+QRect cell(int column, int row, int scale) {
     return QRect(52 * column * scale, 58 * row * scale, 51 * scale, 57 * scale);
 }
 
-QRect Times(const QRect& r, int scale) {
+QRect times(const QRect& r, int scale) {
     return QRect(r.topLeft() * scale, r.size() * scale);
 }
 
 // The colour of a pixel, alpha ignored, comparable with qRgb().
-QRgb Rgb(const QImage& image, int x, int y) {
+QRgb rgb(const QImage& image, int x, int y) {
     return image.pixel(x, y) | 0xff000000;
 }
 
-QString Hex(QRgb p) {
+QString hex(QRgb p) {
     return QStringLiteral("%1").arg(p & 0xffffff, 6, 16, QLatin1Char('0'));
 }
 
 // The first pixel of `area` for which `good` fails, or an empty string.
-QString FirstFault(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& good) {
+QString firstFault(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& good) {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (!good(Rgb(image, x, y)))
-                return QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(Hex(Rgb(image, x, y)));
+            if (!good(rgb(image, x, y)))
+                return QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(hex(rgb(image, x, y)));
     return {};
 }
 
-int Count(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& which) {
+int count(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& which) {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            n += which(Rgb(image, x, y)) ? 1 : 0;
+            n += which(rgb(image, x, y)) ? 1 : 0;
     return n;
 }
 
 // Masked painting: the mask's black is exactly the image's non-black.
-QString MaskFault(const QImage& image, const QRect& cell, const QImage& maskImage,
+QString maskFault(const QImage& image, const QRect& cell, const QImage& maskImage,
                   const QRect& mask) {
     for (int y = 0; y < cell.height(); ++y)
         for (int x = 0; x < cell.width(); ++x) {
-            const QRgb m = Rgb(maskImage, mask.x() + x, mask.y() + y);
-            const QRgb p = Rgb(image, cell.x() + x, cell.y() + y);
+            const QRgb m = rgb(maskImage, mask.x() + x, mask.y() + y);
+            const QRgb p = rgb(image, cell.x() + x, cell.y() + y);
             if (m != kBlack && m != kWhite)
                 return QStringLiteral("mask pixel (%1, %2) is grey").arg(x).arg(y);
             if ((p != kBlack) != (m == kBlack))
                 return QStringLiteral("pixel (%1, %2) of the cell is %3 where the mask is %4")
                     .arg(x)
                     .arg(y)
-                    .arg(Hex(p))
+                    .arg(hex(p))
                     .arg(m == kBlack ? "black" : "white");
         }
     return {};
@@ -81,23 +81,23 @@ QString MaskFault(const QImage& image, const QRect& cell, const QImage& maskImag
 
 // A mask holds one rounded shape: white corners, black middle, and each row's black one run,
 // covering a plausible share of the cell.
-QString ShapeFault(const QImage& mask, const QRect& cell, double minShare, double maxShare) {
+QString shapeFault(const QImage& mask, const QRect& cell, double minShare, double maxShare) {
     const QPoint corners[] = {cell.topLeft(), cell.topRight(), cell.bottomLeft(),
                               cell.bottomRight()};
     for (const QPoint& p : corners)
-        if (Rgb(mask, p.x(), p.y()) != kWhite)
+        if (rgb(mask, p.x(), p.y()) != kWhite)
             return QStringLiteral("corner (%1, %2) is not white").arg(p.x()).arg(p.y());
-    if (Rgb(mask, cell.center().x(), cell.center().y()) != kBlack)
+    if (rgb(mask, cell.center().x(), cell.center().y()) != kBlack)
         return QStringLiteral("the middle is not black");
     for (int y = cell.top(); y <= cell.bottom(); ++y) {
         int runs = 0;
         for (int x = cell.left(); x <= cell.right(); ++x)
-            if (Rgb(mask, x, y) == kBlack && (x == cell.left() || Rgb(mask, x - 1, y) != kBlack))
+            if (rgb(mask, x, y) == kBlack && (x == cell.left() || rgb(mask, x - 1, y) != kBlack))
                 ++runs;
         if (runs > 1)
             return QStringLiteral("row %1 has %2 black runs").arg(y).arg(runs);
     }
-    const double share = Count(mask, cell, [](QRgb p) { return p == kBlack; }) /
+    const double share = count(mask, cell, [](QRgb p) { return p == kBlack; }) /
                          double(cell.width() * cell.height());
     if (share < minShare || share > maxShare)
         return QStringLiteral("the shape covers %1 of the cell").arg(share);
@@ -105,12 +105,12 @@ QString ShapeFault(const QImage& mask, const QRect& cell, double minShare, doubl
 }
 
 // Share of the 2x mask's pixels that agree with the 1x mask pixel they double.
-double LayoutAgreement(const QImage& one, const QRect& a, const QImage& two) {
+double layoutAgreement(const QImage& one, const QRect& a, const QImage& two) {
     int same = 0;
     for (int y = 0; y < a.height() * 2; ++y)
         for (int x = 0; x < a.width() * 2; ++x)
-            same += (Rgb(two, 2 * a.x() + x, 2 * a.y() + y) == kBlack) ==
-                            (Rgb(one, a.x() + x / 2, a.y() + y / 2) == kBlack)
+            same += (rgb(two, 2 * a.x() + x, 2 * a.y() + y) == kBlack) ==
+                            (rgb(one, a.x() + x / 2, a.y() + y / 2) == kBlack)
                         ? 1
                         : 0;
     return same / double(a.width() * a.height() * 4);
@@ -162,7 +162,7 @@ void ArtworkGeometryTest::sizes_data() {
         {"handgame/assets/rock", {128, 128}},         {"handgame/assets/paper", {128, 128}}};
     for (const Base& b : bases)
         for (const int scale : {1, 2}) {
-            const QString file = Scaled(QString::fromLatin1(b.name), scale);
+            const QString file = scaled(QString::fromLatin1(b.name), scale);
             QTest::newRow(qPrintable(file)) << file << b.size * scale << true;
         }
     for (const char* program : {"mahjong", "handgame", "launcher", "rulesviewer"})
@@ -178,7 +178,7 @@ void ArtworkGeometryTest::sizes() {
     QFETCH(QString, file);
     QFETCH(QSize, size);
     QFETCH(bool, opaque);
-    const QImage image = Load(file);
+    const QImage image = loadPicture(file);
     QCOMPARE(image.size(), size);
     // Masks and sheets must be opaque: a transparent pixel would AND the table to black.
     if (opaque)
@@ -193,22 +193,22 @@ void ArtworkGeometryTest::separators_data() {
 
 void ArtworkGeometryTest::separators() {
     QFETCH(int, scale);
-    const QImage sheet = Load(Scaled("mahjong/assets/pieces", scale));
+    const QImage sheet = loadPicture(scaled("mahjong/assets/pieces", scale));
     QVERIFY(!sheet.isNull());
     auto separator = [](QRgb p) { return p == kSeparator; };
     for (int c = 1; c < 8; ++c) {
         const QRect line((52 * c - 1) * scale, 0, scale, sheet.height());
-        QCOMPARE(FirstFault(sheet, line, separator), QString());
+        QCOMPARE(firstFault(sheet, line, separator), QString());
     }
     for (int r = 1; r < 4; ++r) {
         const QRect line(0, (58 * r - 1) * scale, sheet.width(), scale);
-        QCOMPARE(FirstFault(sheet, line, separator), QString());
+        QCOMPARE(firstFault(sheet, line, separator), QString());
     }
     // Nothing else in the sheet has the separators' colour, so the cells do not bleed into them.
     int inCells = 0;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 8; ++c)
-            inCells += Count(sheet, Cell(c, r, scale), separator);
+            inCells += count(sheet, cell(c, r, scale), separator);
     QCOMPARE(inCells, 0);
 }
 
@@ -234,9 +234,9 @@ void ArtworkGeometryTest::pieceCellsFollowTheirMask() {
     QFETCH(int, column);
     QFETCH(int, row);
     QFETCH(int, maskRow);
-    const QImage sheet = Load(Scaled("mahjong/assets/pieces", scale));
+    const QImage sheet = loadPicture(scaled("mahjong/assets/pieces", scale));
     QVERIFY(!sheet.isNull());
-    QCOMPARE(MaskFault(sheet, Cell(column, row, scale), sheet, Cell(7, maskRow, scale)), QString());
+    QCOMPARE(maskFault(sheet, cell(column, row, scale), sheet, cell(7, maskRow, scale)), QString());
 }
 
 void ArtworkGeometryTest::masksAreDiscs_data() {
@@ -245,14 +245,14 @@ void ArtworkGeometryTest::masksAreDiscs_data() {
     QTest::addColumn<double>("minShare");
     QTest::addColumn<double>("maxShare");
     for (const int scale : {1, 2}) {
-        const QString sheet = Scaled("mahjong/assets/pieces", scale);
-        const QString strip = Scaled("mahjong/assets/strip", scale);
+        const QString sheet = scaled("mahjong/assets/pieces", scale);
+        const QString strip = scaled("mahjong/assets/strip", scale);
         QTest::newRow(qPrintable(QStringLiteral("%1x style 1").arg(scale)))
-            << sheet << Cell(7, 1, scale) << 0.65 << 0.92;
+            << sheet << cell(7, 1, scale) << 0.65 << 0.92;
         QTest::newRow(qPrintable(QStringLiteral("%1x other style").arg(scale)))
-            << sheet << Cell(7, 3, scale) << 0.65 << 0.92;
+            << sheet << cell(7, 3, scale) << 0.65 << 0.92;
         QTest::newRow(qPrintable(QStringLiteral("%1x strip").arg(scale)))
-            << strip << Times(QRect(44, 0, 21, 48), scale) << 0.6 << 0.95;
+            << strip << times(QRect(44, 0, 21, 48), scale) << 0.6 << 0.95;
     }
 }
 
@@ -261,9 +261,9 @@ void ArtworkGeometryTest::masksAreDiscs() {
     QFETCH(QRect, mask);
     QFETCH(double, minShare);
     QFETCH(double, maxShare);
-    const QImage image = Load(file);
+    const QImage image = loadPicture(file);
     QVERIFY(!image.isNull());
-    QCOMPARE(ShapeFault(image, mask, minShare, maxShare), QString());
+    QCOMPARE(shapeFault(image, mask, minShare, maxShare), QString());
 }
 
 void ArtworkGeometryTest::stripsFollowTheStripMask_data() {
@@ -278,10 +278,10 @@ void ArtworkGeometryTest::stripsFollowTheStripMask_data() {
 void ArtworkGeometryTest::stripsFollowTheStripMask() {
     QFETCH(int, scale);
     QFETCH(int, x);
-    const QImage strip = Load(Scaled("mahjong/assets/strip", scale));
+    const QImage strip = loadPicture(scaled("mahjong/assets/strip", scale));
     QVERIFY(!strip.isNull());
-    QCOMPARE(MaskFault(strip, Times(QRect(x, 0, 21, 48), scale), strip,
-                       Times(QRect(44, 0, 21, 48), scale)),
+    QCOMPARE(maskFault(strip, times(QRect(x, 0, 21, 48), scale), strip,
+                       times(QRect(44, 0, 21, 48), scale)),
              QString());
 }
 
@@ -292,7 +292,7 @@ void ArtworkGeometryTest::stripRegions_data() {
     for (const int scale : {1, 2}) {
         const auto row = [&](const char* what, QRect r, QRgb colour) {
             QTest::newRow(qPrintable(QStringLiteral("%1x %2").arg(scale).arg(what)))
-                << scale << Times(r, scale) << uint(colour);
+                << scale << times(r, scale) << uint(colour);
         };
         row("column after left strip", QRect(21, 0, 1, 48), kTable);
         row("column after right strip", QRect(43, 0, 1, 48), kTable);
@@ -309,9 +309,9 @@ void ArtworkGeometryTest::stripRegions() {
     QFETCH(int, scale);
     QFETCH(QRect, area);
     QFETCH(uint, colour);
-    const QImage strip = Load(Scaled("mahjong/assets/strip", scale));
+    const QImage strip = loadPicture(scaled("mahjong/assets/strip", scale));
     QVERIFY(!strip.isNull());
-    QCOMPARE(FirstFault(strip, area, [&](QRgb p) { return p == colour; }), QString());
+    QCOMPARE(firstFault(strip, area, [&](QRgb p) { return p == colour; }), QString());
 }
 
 void ArtworkGeometryTest::bannersOnTableColour_data() {
@@ -326,9 +326,9 @@ void ArtworkGeometryTest::bannersOnTableColour_data() {
 void ArtworkGeometryTest::bannersOnTableColour() {
     QFETCH(int, scale);
     QFETCH(int, x);
-    const QImage strip = Load(Scaled("mahjong/assets/strip", scale));
+    const QImage strip = loadPicture(scaled("mahjong/assets/strip", scale));
     QVERIFY(!strip.isNull());
-    const QRect banner = Times(QRect(x, 0, 127, 57), scale);
+    const QRect banner = times(QRect(x, 0, 127, 57), scale);
     auto table = [](QRgb p) { return p == kTable; };
     // Copied opaquely onto the table, a banner must show only its word.
     const QRect borders[] = {
@@ -337,8 +337,8 @@ void ArtworkGeometryTest::bannersOnTableColour() {
         QRect(banner.left(), banner.top(), scale, banner.height()),
         QRect(banner.right() - scale + 1, banner.top(), scale, banner.height())};
     for (const QRect& edge : borders)
-        QCOMPARE(FirstFault(strip, edge, table), QString());
-    const double share = Count(strip, banner, table) / double(banner.width() * banner.height());
+        QCOMPARE(firstFault(strip, edge, table), QString());
+    const double share = count(strip, banner, table) / double(banner.width() * banner.height());
     QVERIFY2(share > 0.5, qPrintable(QStringLiteral("table colour covers %1").arg(share)));
     QVERIFY2(share < 0.9, "the banner shows no word");
 }
@@ -359,20 +359,20 @@ void ArtworkGeometryTest::doubleSizeKeepsTheLayout() {
     QFETCH(QString, base);
     QFETCH(QRect, area);
     QFETCH(double, minAgreement);
-    const QImage one = Load(Scaled(base, 1));
-    const QImage two = Load(Scaled(base, 2));
+    const QImage one = loadPicture(scaled(base, 1));
+    const QImage two = loadPicture(scaled(base, 2));
     QVERIFY(!one.isNull() && !two.isNull());
-    const double agreement = LayoutAgreement(one, area, two);
+    const double agreement = layoutAgreement(one, area, two);
     QVERIFY2(agreement >= minAgreement, qPrintable(QString::number(agreement)));
     // And everything that is not black is placed alike, compared as the average colour of
     // each cell's 2x pixels.
     int far = 0;
     for (int y = 0; y < area.height(); ++y)
         for (int x = 0; x < area.width(); ++x) {
-            const QRgb a = Rgb(one, x, y);
+            const QRgb a = rgb(one, x, y);
             int r = 0, g = 0, b = 0;
             for (int k = 0; k < 4; ++k) {
-                const QRgb p = Rgb(two, 2 * x + k % 2, 2 * y + k / 2);
+                const QRgb p = rgb(two, 2 * x + k % 2, 2 * y + k / 2);
                 r += qRed(p);
                 g += qGreen(p);
                 b += qBlue(p);
@@ -391,15 +391,15 @@ void ArtworkGeometryTest::settingsTitle_data() {
 
 void ArtworkGeometryTest::settingsTitle() {
     QFETCH(int, scale);
-    const QImage title = Load(Scaled("mahjong/assets/settings_title", scale));
+    const QImage title = loadPicture(scaled("mahjong/assets/settings_title", scale));
     QVERIFY(!title.isNull());
     const QRect all = title.rect();
     auto white = [](QRgb p) { return p == kWhite; };
     const QRect borders[] = {QRect(0, 0, all.width(), 1), QRect(0, all.bottom(), all.width(), 1),
                              QRect(0, 0, 1, all.height()), QRect(all.right(), 0, 1, all.height())};
     for (const QRect& edge : borders)
-        QCOMPARE(FirstFault(title, edge, white), QString());
-    const int blue = Count(
+        QCOMPARE(firstFault(title, edge, white), QString());
+    const int blue = count(
         title, all, [](QRgb p) { return qBlue(p) > qRed(p) + 90 && qBlue(p) > qGreen(p) + 60; });
     QVERIFY2(blue > all.width() * all.height() / 6, qPrintable(QString::number(blue)));
 }
@@ -408,27 +408,27 @@ void ArtworkGeometryTest::movePictures_data() {
     QTest::addColumn<QString>("file");
     for (const char* move : {"scissors", "rock", "paper"})
         for (const int scale : {1, 2}) {
-            const QString file = Scaled(QStringLiteral("handgame/assets/") + move, scale);
+            const QString file = scaled(QStringLiteral("handgame/assets/") + move, scale);
             QTest::newRow(qPrintable(file)) << file;
         }
 }
 
 void ArtworkGeometryTest::movePictures() {
     QFETCH(QString, file);
-    const QImage picture = Load(file);
+    const QImage picture = loadPicture(file);
     QVERIFY(!picture.isNull());
     const QRect all = picture.rect();
     // Cyan all round but at the bottom, where the wrist leaves the picture.
     auto cyan = [](QRgb p) { return p == kCyan; };
-    QCOMPARE(FirstFault(picture, QRect(0, 0, all.width(), 1), cyan), QString());
-    QCOMPARE(FirstFault(picture, QRect(0, 0, 1, all.height()), cyan), QString());
-    QCOMPARE(FirstFault(picture, QRect(all.right(), 0, 1, all.height()), cyan), QString());
+    QCOMPARE(firstFault(picture, QRect(0, 0, all.width(), 1), cyan), QString());
+    QCOMPARE(firstFault(picture, QRect(0, 0, 1, all.height()), cyan), QString());
+    QCOMPARE(firstFault(picture, QRect(all.right(), 0, 1, all.height()), cyan), QString());
     const double pixels = all.width() * all.height();
-    const double ground = Count(picture, all, cyan) / pixels;
+    const double ground = count(picture, all, cyan) / pixels;
     const double skin =
-        Count(picture, all, [](QRgb p) { return p == qRgb(250, 230, 150); }) / pixels;
-    const double ink = Count(picture, all, [](QRgb p) { return p == kBlack; }) / pixels;
-    const double nails = Count(picture, all, [](QRgb p) { return p == kWhite; }) / pixels;
+        count(picture, all, [](QRgb p) { return p == qRgb(250, 230, 150); }) / pixels;
+    const double ink = count(picture, all, [](QRgb p) { return p == kBlack; }) / pixels;
+    const double nails = count(picture, all, [](QRgb p) { return p == kWhite; }) / pixels;
     QVERIFY2(ground > 0.3, qPrintable(QString::number(ground)));
     QVERIFY2(skin > 0.15, qPrintable(QString::number(skin)));
     QVERIFY2(ink > 0.02, qPrintable(QString::number(ink)));
@@ -448,7 +448,7 @@ void ArtworkGeometryTest::iconsOnTransparentGround_data() {
 
 void ArtworkGeometryTest::iconsOnTransparentGround() {
     QFETCH(QString, file);
-    const QImage icon = Load(file);
+    const QImage icon = loadPicture(file);
     QVERIFY(!icon.isNull());
     QVERIFY(icon.hasAlphaChannel());
     const QRect all = icon.rect();
@@ -470,9 +470,9 @@ void ArtworkGeometryTest::helpPicturesAreCutFromTheSheets_data() {
     for (int code = 1; code <= 14; ++code) {
         const QString name = QStringLiteral("piece-%1").arg(code, 2, 10, QLatin1Char('0'));
         QTest::newRow(qPrintable(name))
-            << name << pieces << Cell((code - 1) % 7, code >= 8 ? 1 : 0, 1) << true;
+            << name << pieces << cell((code - 1) % 7, code >= 8 ? 1 : 0, 1) << true;
     }
-    QTest::newRow("piece-back") << "piece-back" << pieces << Cell(7, 0, 1) << true;
+    QTest::newRow("piece-back") << "piece-back" << pieces << cell(7, 0, 1) << true;
     const QString strip = QStringLiteral("mahjong/assets/strip.png");
     QTest::newRow("banner-deal-in") << "banner-deal-in" << strip << QRect(66, 0, 127, 57) << false;
     QTest::newRow("banner-win") << "banner-win" << strip << QRect(195, 0, 127, 57) << false;
@@ -489,20 +489,21 @@ void ArtworkGeometryTest::helpPicturesAreCutFromTheSheets() {
     QFETCH(QString, sheet);
     QFETCH(QRect, source);
     QFETCH(bool, masked);
-    const QImage image = Load(QStringLiteral("mahjong/help/help_images/%1.png").arg(picture));
-    const QImage from = Load(sheet);
+    const QImage image =
+        loadPicture(QStringLiteral("mahjong/help/help_images/%1.png").arg(picture));
+    const QImage from = loadPicture(sheet);
     QCOMPARE(image.size(), source.size());
-    const QRect mask = Cell(7, 1, 1);
+    const QRect mask = cell(7, 1, 1);
     for (int y = 0; y < source.height(); ++y) {
         for (int x = 0; x < source.width(); ++x) {
-            QRgb wanted = Rgb(from, source.x() + x, source.y() + y);
-            if (masked && Rgb(from, mask.x() + x, mask.y() + y) == kWhite)
+            QRgb wanted = rgb(from, source.x() + x, source.y() + y);
+            if (masked && rgb(from, mask.x() + x, mask.y() + y) == kWhite)
                 wanted = kTable;
-            if (Rgb(image, x, y) != wanted)
+            if (rgb(image, x, y) != wanted)
                 QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3, not %4")
                                      .arg(x)
                                      .arg(y)
-                                     .arg(Hex(Rgb(image, x, y)), Hex(wanted))));
+                                     .arg(hex(rgb(image, x, y)), hex(wanted))));
         }
     }
 }

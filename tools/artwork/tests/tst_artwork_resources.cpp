@@ -16,7 +16,7 @@ struct Program {
     QStringList pictures;
 };
 
-QList<Program> Programs() {
+QList<Program> programs() {
     return {
         {"mahjong",
          {"pieces.png", "pieces@2x.png", "strip.png", "strip@2x.png", "settings_title.png",
@@ -45,7 +45,7 @@ private slots:
 void ArtworkResourcesTest::resourceIsTheCommittedFile_data() {
     QTest::addColumn<QString>("resource");
     QTest::addColumn<QString>("file");
-    for (const Program& p : Programs()) {
+    for (const Program& p : programs()) {
         QStringList names = p.pictures;
         for (const int size : {16, 32, 48, 128, 256})
             names << QStringLiteral("icons/icon-%1.png").arg(size);
@@ -71,13 +71,13 @@ void ArtworkResourcesTest::resourceIsTheCommittedFile() {
 
 void ArtworkResourcesTest::appIconHasEverySize_data() {
     QTest::addColumn<QString>("program");
-    for (const Program& p : Programs())
+    for (const Program& p : programs())
         QTest::newRow(p.prefix) << QString::fromLatin1(p.prefix);
 }
 
 void ArtworkResourcesTest::appIconHasEverySize() {
     QFETCH(QString, program);
-    const QIcon icon = LoadAppIcon(program);
+    const QIcon icon = loadAppIcon(program);
     QVERIFY(!icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
     for (const int size : {16, 32, 48, 128, 256}) {
@@ -87,7 +87,7 @@ void ArtworkResourcesTest::appIconHasEverySize() {
 }
 
 void ArtworkResourcesTest::appIconOfUnknownProgramIsNull() {
-    QVERIFY(LoadAppIcon(QStringLiteral("nosuchprogram")).isNull());
+    QVERIFY(loadAppIcon(QStringLiteral("nosuchprogram")).isNull());
 }
 
 QTEST_MAIN(ArtworkResourcesTest)

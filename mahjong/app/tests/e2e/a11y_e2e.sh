@@ -33,6 +33,7 @@ e2e_log "session bus and accessibility bus up"
 e2e_plain_qt_on_x
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$bin_dir/象棋" >"$work/programs.log" 2>&1 &
 game_pid=$!
+e2e_watch 象棋 "$game_pid"
 e2e_wait_until "象棋's window" xdotool search --onlyvisible --pid "$game_pid" --name '^Torvella v1.0$'
 wid=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Torvella v1.0$' | head -n 1)
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true

@@ -19,6 +19,15 @@ from gi.repository import GLib
 TIMEOUT = float(os.environ.get("E2E_TIMEOUT", "30"))
 ISOLATES = dict.fromkeys(map(ord, "\u2066\u2067\u2068\u2069"))
 RESULTS = ("放槍", "胡", "自摸", "流局")
+# A piece is read with its side; the log writes the piece alone.
+SIDES = {"紅": "帥仕相硨傌炮兵", "黑": "將士象車馬包卒"}
+
+
+def unsided(name):
+    """The log's one-character name of a piece read as 紅兵; None unless the side is the piece's."""
+    if len(name) == 2 and name[1] in SIDES.get(name[0], ""):
+        return name[1]
+    return None
 
 
 def words(text):
@@ -153,8 +162,8 @@ def main():
     wait_for("the first deal", lambda: status() == "請摸牌")
     opening = hand()
     say("hand after the deal: " + " ".join(opening))
-    if len(opening) != 4 or not all(opening):
-        fail("the hand read is not four named pieces: %r" % opening)
+    if len(opening) != 4 or not all(unsided(piece) for piece in opening):
+        fail("the hand read is not four pieces named with their side: %r" % opening)
     if buttons() != ["摸牌"]:
         fail("the table lists the buttons %r at the deal, not only 摸牌" % buttons())
 
@@ -186,7 +195,9 @@ def main():
         wait_for("the selection on piece %d" % choice,
                  lambda: selected_piece() == pieces[choice - 1])
         key(keys[-1])
-        expected.append(name + "：丟出" + pieces[choice - 1])
+        if unsided(pieces[choice - 1]) is None:
+            fail("the piece %r is not named with its side" % pieces[choice - 1])
+        expected.append(name + "：丟出" + unsided(pieces[choice - 1]))
         say("turn %d: %s, discarded %s" % (turns, " ".join(pieces), pieces[choice - 1]))
         wait_for("the computers' turns",
                  lambda: status() in ("請摸牌或吃牌",) or round_over())

@@ -35,35 +35,18 @@ chmod +x "$work/bin/xdg-open"
 # The visible window of the game titled exactly $1.
 window_titled() { e2e_window_of "$1" "$game_pid"; }
 
-# "x y width height" of the frame around client window $1 (the client itself without a frame).
-frame_of() {
-    local wid=$1 left top width height extents l=0 r=0 t=0 b=0
-    read -r left top width height < <(e2e_geometry "$wid")
-    if extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null) && [[ $extents == *=* ]]; then
-        read -r l r t b < <(sed -e 's/.*= //' -e 's/,//g' <<<"$extents")
-    fi
-    echo "$((left - l)) $((top - t)) $((width + l + r)) $((height + t + b))"
-}
-
-# Succeeds when the frame of $1 is centred on the screen to within a pixel.
-centred() {
-    local x y w h
-    read -r x y w h < <(frame_of "$1")
-    local want_x=$(((screen_w - w) / 2)) want_y=$(((screen_h - h) / 2))
-    ((x >= want_x - 1 && x <= want_x + 1 && y >= want_y - 1 && y <= want_y + 1))
-}
-
 check_centred() {
     local what=$1 wid=$2
     # The window manager frames a window a moment after it maps; the game then centres it.
     local deadline=$((SECONDS + e2e_timeout))
-    until centred "$wid"; do
+    until e2e_centred "$wid" "$screen_w" "$screen_h"; do
+        e2e_fail_if_ended "$what to be centred"
         if ((SECONDS >= deadline)); then
-            e2e_fail "$what is not centred: frame $(frame_of "$wid") on a ${screen_w}x${screen_h} screen"
+            e2e_fail "$what is not centred: frame $(e2e_frame_of "$wid") on a ${screen_w}x${screen_h} screen"
         fi
         sleep 0.1
     done
-    echo "$what: frame $(frame_of "$wid"), centred"
+    echo "$what: frame $(e2e_frame_of "$wid"), centred"
 }
 
 transient_for() {
@@ -87,6 +70,7 @@ act_until() {
         "$action"
         local deadline=$((SECONDS + e2e_timeout / 3 + 1))
         until "$@" >/dev/null 2>&1; do
+            e2e_fail_if_ended "$what"
             ((SECONDS < deadline)) || break
             sleep 0.1
         done
@@ -103,6 +87,7 @@ no_window_titled() {
 # --- the main window -------------------------------------------------------------------------
 (cd "$work/elsewhere" && PATH="$work/bin:$PATH" exec "$bin_dir/象棋") >"$work/game.log" 2>&1 &
 game_pid=$!
+e2e_watch 象棋 "$game_pid"
 e2e_wait_until "the main window" window_titled 'Torvella v1.0'
 main=$(window_titled 'Torvella v1.0')
 check_centred "the main window" "$main"
@@ -121,10 +106,21 @@ open_dialog() {
     check_centred "\"$title\"" "$dialog"
 }
 
+# Whether a drop-down menu of the game is on the screen: of its windows only a popup passes the
+# window manager by (override-redirect); its window type is not always set.
+menu_open() {
+    local wid
+    for wid in $(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null); do
+        xwininfo -id "$wid" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    done
+    return 1
+}
+
+# The menu's key, then, once its drop-down is up, the item's key.
 press_menu_keys() {
     xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
     xdotool key --clearmodifiers "${menu_keys[0]}"
-    sleep 0.3
+    e2e_poll $((e2e_timeout / 3 + 1)) menu_open || return 0
     xdotool key "${menu_keys[1]}"
 }
 
@@ -149,7 +145,7 @@ for wid in "$main" "$dialog"; do
 done
 echo "排行榜 and the main window: no maximise"
 # A click on the disabled table activates the main window; the game hands the keys back.
-read -r mx my mw mh < <(frame_of "$main")
+read -r mx my mw mh < <(e2e_frame_of "$main")
 xdotool mousemove $((mx + mw / 2)) $((my + mh / 2)) click 1
 e2e_wait_until "the leaderboard to be active again" sh -c "[ \$((\$(xdotool getactivewindow))) -eq \$(($dialog)) ]"
 echo "排行榜: active again after a click on the main window"
@@ -172,7 +168,7 @@ leave_dialog 結束遊戲
 # --- settings: a frameless window, transient too ---------------------------------------------
 open_dialog 選項設定 g s
 # 取消 (73 x 25 at 216, 120) closes it.
-read -r sx sy _ _ < <(frame_of "$dialog")
+read -r sx sy _ _ < <(e2e_frame_of "$dialog")
 click_cancel() { xdotool mousemove $((sx + 252)) $((sy + 132)) click 1; }
 act_until "the settings dialog to close" click_cancel no_window_titled 選項設定
 
@@ -184,5 +180,5 @@ echo "輔助說明: the page beside the program shows in the game's own window"
 dialog=$(window_titled '象棋 說明')
 leave_dialog '象棋 說明'
 
-kill -0 "$game_pid" || e2e_fail "象棋 ended"
+e2e_fail_if_ended "the end of the run"
 echo PASS

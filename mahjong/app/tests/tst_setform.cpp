@@ -1,3 +1,5 @@
+// The settings dialog together with the table surface it has repainted: the two layers meet only
+// in the application, so its tests live here.
 #include "common/dense_artwork.h"
 #include "common/etched_frame.h"
 #include "mahjong/dialogs/dialog_host.h"
@@ -6,6 +8,7 @@
 #include "mahjong/rules/player.h"
 #include "mahjong/table/table_surface.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -21,15 +24,15 @@
 
 namespace {
 
-std::string Utf8(const QString& s) {
+std::string utf8(const QString& s) {
     return s.toStdString();
 }
 
 // A table on which the four names were last written for `players`.
-QImage NamesWritten(const Players& players) {
+QImage namesWritten(const Players& players) {
     TableSurface reference;
-    reference.Clear();
-    reference.RepaintNames(players);
+    reference.clear();
+    reference.repaintNames(players);
     return reference.image();
 }
 
@@ -60,8 +63,12 @@ private slots:
     void unchangedNamesAreStillRewritten();
     void typedPrefixIsNotCompletedAndTheListKeepsItsEntries();
     void doubleClickSelectsTheWholeName();
-    void noCloseCommandAndNoKeyLeavesTheDialog_data();
-    void noCloseCommandAndNoKeyLeavesTheDialog();
+    void closeRequestIsRefused();
+    void enterConfirmsAndEscCancels_data();
+    void enterConfirmsAndEscCancels();
+    void readAsALabelledDialog();
+    void aBoxReachedByTheKeyboardHasItsNameSelected_data();
+    void aBoxReachedByTheKeyboardHasItsNameSelected();
     void theNextOpeningReadsThePlayersAgain();
     void titleArtworkFollowsTheScreenDensity();
 
@@ -83,8 +90,8 @@ void TestSetForm::init() {
     // The names of a fresh start: Mirabo, 電腦, 電子計算機, 終端機.
     players_ = std::make_unique<Players>();
     surface_ = std::make_unique<TableSurface>();
-    surface_->Clear();
-    surface_->RepaintNames(*players_);
+    surface_->clear();
+    surface_->repaintNames(*players_);
     main_ = std::make_unique<QWidget>();
     host_ = std::make_unique<DialogHost>(main_.get());
     openForm();
@@ -101,7 +108,7 @@ void TestSetForm::cleanup() {
 void TestSetForm::openForm() {
     form_ = new SetForm(*players_, *host_);
     connect(form_, &SetForm::namesChanged, surface_.get(),
-            [this] { surface_->RepaintNames(*players_); });
+            [this] { surface_->repaintNames(*players_); });
     host_->open(form_);
     QVERIFY(QTest::qWaitForWindowExposed(form_));
 }
@@ -109,12 +116,12 @@ void TestSetForm::openForm() {
 void TestSetForm::opensAsABorderlessWindowWithTheLaidOutControls() {
     QVERIFY(!main_->isEnabled());
     QVERIFY(form_->isVisible());
-    QCOMPARE(form_->size(), SetForm::kSize);
+    QCOMPARE(form_->size(), QSize(378, 153));
     QVERIFY(form_->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(form_->windowType(), Qt::Tool);
     QCOMPARE(form_->windowTitle(), QStringLiteral("選項設定"));
-    QCOMPARE(form_->humanFrame()->Title(), QStringLiteral("玩家名稱"));
-    QCOMPARE(form_->computerFrame()->Title(), QStringLiteral("電腦名稱"));
+    QCOMPARE(form_->humanFrame()->title(), QStringLiteral("玩家名稱"));
+    QCOMPARE(form_->computerFrame()->title(), QStringLiteral("電腦名稱"));
     QCOMPARE(form_->okButton()->text(), QStringLiteral("確定"));
     QCOMPARE(form_->cancelButton()->text(), QStringLiteral("取消"));
     QCOMPARE(form_->defaultsButton()->text(), QStringLiteral("預設"));
@@ -236,7 +243,7 @@ void TestSetForm::defaultsThenOkRestoresTheComputerNamesOnly() {
     QCOMPARE((*players_)[2].Name, std::string("電腦"));
     QCOMPARE((*players_)[3].Name, std::string("電子計算機"));
     QCOMPARE((*players_)[4].Name, std::string("終端機"));
-    QCOMPARE(surface_->image(), NamesWritten(*players_));
+    QCOMPARE(surface_->image(), namesWritten(*players_));
     QVERIFY(!host_->isOpen(form_));
     QVERIFY(main_->isEnabled());
 }
@@ -260,11 +267,11 @@ void TestSetForm::okStoresTheTextsUnchanged() {
         form_->computerNameCombo(i)->setEditText(computers[i]);
     }
     QTest::mouseClick(form_->okButton(), Qt::LeftButton);
-    QCOMPARE((*players_)[1].Name, Utf8(human));
+    QCOMPARE((*players_)[1].Name, utf8(human));
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE((*players_)[i + 2].Name, Utf8(computers[i]));
+        QCOMPARE((*players_)[i + 2].Name, utf8(computers[i]));
     }
-    QCOMPARE(surface_->image(), NamesWritten(*players_));
+    QCOMPARE(surface_->image(), namesWritten(*players_));
 }
 
 void TestSetForm::emptyHumanNameLeavesItsBoxBlank() {
@@ -295,14 +302,14 @@ void TestSetForm::longNameIsStoredWholeAndCutOnTheTableOnly() {
     form_->humanNameEdit()->setText(human);
     form_->computerNameCombo(1)->setEditText(computer);
     QTest::mouseClick(form_->okButton(), Qt::LeftButton);
-    QCOMPARE((*players_)[1].Name, Utf8(human));
-    QCOMPARE((*players_)[3].Name, Utf8(computer));
+    QCOMPARE((*players_)[1].Name, utf8(human));
+    QCOMPARE((*players_)[3].Name, utf8(computer));
 
     // On the table the names show only as far as their field: as if they had been cut.
     Players cut = *players_;
     cut[1].Name = std::string(10, 'x');
     cut[3].Name = "一二三四五";
-    QCOMPARE(surface_->image(), NamesWritten(cut));
+    QCOMPARE(surface_->image(), namesWritten(cut));
 }
 
 void TestSetForm::longNamesShowFromTheirStartAndAreKeptWhole_data() {
@@ -364,19 +371,19 @@ void TestSetForm::pastedLongNameIsKeptWholeAndShownCut() {
     QCOMPARE(box->text(), pasted.left(1024) + u'\u2026');
     QTest::mouseClick(form_->okButton(), Qt::LeftButton);
     QCOMPARE((*players_)[1].Name.size(), std::size_t(pasted.size()));
-    QVERIFY((*players_)[1].Name == Utf8(pasted));
+    QVERIFY((*players_)[1].Name == utf8(pasted));
 }
 
 void TestSetForm::unchangedNamesAreStillRewritten() {
     // Something lies over every name box (as a careless painter would leave it).
     for (int seat = 1; seat <= kSeats; ++seat) {
-        const QPoint at = TableSurface::NamePlace(seat);
-        surface_->FillBox(at.x(), at.y(), at.x() + 62, at.y() + 10, Qt::red);
+        const QPoint at = TableSurface::namePlace(seat);
+        surface_->fillBox(at.x(), at.y(), at.x() + 62, at.y() + 10, Qt::red);
     }
     QSignalSpy repainted(surface_.get(), &TableSurface::changed);
     QTest::mouseClick(form_->okButton(), Qt::LeftButton);
     QVERIFY(repainted.count() >= 1);
-    QCOMPARE(surface_->image(), NamesWritten(*players_));
+    QCOMPARE(surface_->image(), namesWritten(*players_));
 }
 
 void TestSetForm::typedPrefixIsNotCompletedAndTheListKeepsItsEntries() {
@@ -385,11 +392,10 @@ void TestSetForm::typedPrefixIsNotCompletedAndTheListKeepsItsEntries() {
     combo->setFocus();
     QTest::sendKeyEvent(QTest::Click, combo->lineEdit(), Qt::Key_unknown, QStringLiteral("電"),
                         Qt::NoModifier);
+    // Enter is 確定: the prefix as typed is stored, and the list kept its three entries.
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
     QCOMPARE(combo->currentText(), QStringLiteral("電"));
     QCOMPARE(combo->count(), 3);
-    QVERIFY(form_->isVisible());
-    QTest::mouseClick(form_->okButton(), Qt::LeftButton);
     QCOMPARE((*players_)[2].Name, std::string("電"));
 }
 
@@ -402,36 +408,116 @@ void TestSetForm::doubleClickSelectsTheWholeName() {
     QCOMPARE(text->selectionStart(), 0);
 }
 
-void TestSetForm::noCloseCommandAndNoKeyLeavesTheDialog_data() {
-    QTest::addColumn<int>("how");
-    QTest::newRow("close request") << 0;
-    QTest::newRow("Esc") << 1;
-    QTest::newRow("Enter in the name box") << 2;
-    QTest::newRow("Enter in a combo box") << 3;
-}
-
-void TestSetForm::noCloseCommandAndNoKeyLeavesTheDialog() {
-    QFETCH(int, how);
+void TestSetForm::closeRequestIsRefused() {
     form_->humanNameEdit()->setText(QStringLiteral("新名字"));
-    switch (how) {
-    case 0:
-        QVERIFY(!form_->close());
-        break;
-    case 1:
-        QTest::keyClick(form_->humanNameEdit(), Qt::Key_Escape);
-        QTest::keyClick(form_, Qt::Key_Escape);
-        break;
-    case 2:
-        QTest::keyClick(form_->humanNameEdit(), Qt::Key_Return);
-        break;
-    default:
-        QTest::keyClick(form_->computerNameCombo(2)->lineEdit(), Qt::Key_Return);
-        break;
-    }
+    QVERIFY(!form_->close());
     QVERIFY(form_->isVisible());
     QVERIFY(host_->isOpen(form_));
     QVERIFY(!main_->isEnabled());
     QCOMPARE((*players_)[1].Name, std::string("Mirabo"));
+}
+
+void TestSetForm::enterConfirmsAndEscCancels_data() {
+    QTest::addColumn<QString>("focus"); // the control the key goes to
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("Enter in the name box") << "Text1" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter in the name box") << "Text1" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Enter in a combo box") << "Combo1_2" << int(Qt::Key_Return) << true;
+    QTest::newRow("Esc in the name box") << "Text1" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Esc in a combo box") << "Combo1_0" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Esc on 確定") << "Command1_0" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Enter on 取消") << "Command1_1" << int(Qt::Key_Return) << false;
+    QTest::newRow("Enter on 預設") << "Command2" << int(Qt::Key_Return) << true;
+}
+
+void TestSetForm::enterConfirmsAndEscCancels() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, kept);
+
+    form_->humanNameEdit()->setText(QStringLiteral("新名字"));
+    QWidget* target = form_->findChild<QWidget*>(focus);
+    QVERIFY(target);
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    target->setFocus(Qt::TabFocusReason);
+    if (auto* combo = qobject_cast<QComboBox*>(target)) {
+        target = combo->lineEdit();
+    }
+    QTest::keyClick(target, Qt::Key(key));
+    if (focus == QStringLiteral("Command2")) {
+        // 預設 only restores the defaults; the dialog stays.
+        QVERIFY(host_->isOpen(form_));
+        return;
+    }
+    QVERIFY(!host_->isOpen(form_));
+    QVERIFY(main_->isEnabled());
+    QCOMPARE((*players_)[1].Name, std::string(kept ? "新名字" : "Mirabo"));
+}
+
+void TestSetForm::readAsALabelledDialog() {
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(form_);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("選項設定"));
+    const QStringList labels = {"玩家名稱", "電腦名稱1", "電腦名稱2", "電腦名稱3"};
+    for (int seat = 1; seat <= 4; ++seat) {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(boxOf(seat));
+        QCOMPARE(box->text(QAccessible::Name), labels[seat - 1]);
+        // The whole name is its value.
+        QCOMPARE(box->text(QAccessible::Value), QString::fromStdString((*players_)[seat].Name));
+        // And its text is one run of attributes: a screen reader reading it run by run reads it
+        // whole.
+        QAccessibleTextInterface* text = box->textInterface();
+        QVERIFY(text);
+        const int length = text->characterCount();
+        QCOMPARE(text->text(0, length), QString::fromStdString((*players_)[seat].Name));
+        int start = -1;
+        int end = -1;
+        text->attributes(length / 2, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, length);
+        QVERIFY(box->editableTextInterface());
+    }
+    // A combo box is labelled the way a screen reader looks for it, by a label for it.
+    QAccessibleInterface* combo =
+        QAccessible::queryAccessibleInterface(form_->computerNameCombo(1));
+    const auto labelled = combo->relations(QAccessible::Label);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled.first().first->text(QAccessible::Name), QStringLiteral("電腦名稱2"));
+}
+
+void TestSetForm::aBoxReachedByTheKeyboardHasItsNameSelected_data() {
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("the dialog opens") << int(Qt::ActiveWindowFocusReason) << true;
+    QTest::newRow("set by the program") << int(Qt::OtherFocusReason) << true;
+    QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
+    QTest::newRow("a click") << int(Qt::MouseFocusReason) << false;
+}
+
+void TestSetForm::aBoxReachedByTheKeyboardHasItsNameSelected() {
+    QFETCH(int, reason);
+    QFETCH(bool, selected);
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    for (int seat : {1, 3}) {
+        QLineEdit* box = boxOf(seat);
+        form_->okButton()->setFocus();
+        box->deselect();
+        box->setFocus(Qt::FocusReason(reason));
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->selectedText() == box->text(), selected);
+    }
+    // Typing then replaces the name.
+    QLineEdit* box = boxOf(1);
+    form_->okButton()->setFocus();
+    box->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(box, QStringLiteral("Abc"));
+    QCOMPARE(box->text(), QStringLiteral("Abc"));
 }
 
 void TestSetForm::theNextOpeningReadsThePlayersAgain() {
@@ -449,10 +535,10 @@ void TestSetForm::titleArtworkFollowsTheScreenDensity() {
     QVERIFY(!form_->titleImage()->pixmap().isNull());
     QCOMPARE(form_->titleImage()->pixmap().deviceIndependentSize(), QSizeF(201, 50));
 
-    const QPixmap plain = dense_artwork::LoadPixmap(base, 1.0);
+    const QPixmap plain = dense_artwork::loadPixmap(base, 1.0);
     QCOMPARE(plain.devicePixelRatio(), 1.0);
     QCOMPARE(plain.size(), QSize(201, 50));
-    const QPixmap dense = dense_artwork::LoadPixmap(base, 2.0);
+    const QPixmap dense = dense_artwork::loadPixmap(base, 2.0);
     QCOMPARE(dense.devicePixelRatio(), 2.0);
     QCOMPARE(dense.size(), QSize(402, 100));
     QCOMPARE(dense.deviceIndependentSize(), QSizeF(201, 50));

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "mahjong/rules/piece.h"
+#include "mahjong/rules/testing/pieces_by_name.h"
 #include "mahjong/state/chess.h"
-
-#include <QString>
 
 #include <array>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A stacked wall written the way the table shows it: four hands and the draws by piece name,
 // e.g. WallBuilder().seat(1, "硨象包卒").draws("兵帥"). Hands take positions 1-4, 5-8, 9-12,
@@ -16,23 +16,13 @@
 // unnamed hand gets the lowest pieces left. Asking for more of a kind than the set holds throws.
 class WallBuilder {
 public:
-    WallBuilder& seat(int seat, const QString& pieces) {
-        hands_.at(static_cast<std::size_t>(seat - 1)) = pieces;
+    WallBuilder& seat(int seat, std::string_view pieces) {
+        hands_.at(static_cast<std::size_t>(seat - 1)) = std::string(pieces);
         return *this;
     }
-    WallBuilder& draws(const QString& pieces) {
-        draws_ = pieces;
+    WallBuilder& draws(std::string_view pieces) {
+        draws_ = std::string(pieces);
         return *this;
-    }
-
-    static PieceCode Code(QChar name) {
-        for (PieceCode c = kFirstPiece; c <= kLastPiece; ++c) {
-            const std::string_view n = PieceName(c);
-            if (QString::fromUtf8(n.data(), static_cast<qsizetype>(n.size())) == QString(name)) {
-                return c;
-            }
-        }
-        throw std::invalid_argument("no such piece");
     }
 
     std::array<PieceCode, 32> build() const {
@@ -55,22 +45,22 @@ public:
         // Named pieces first, so that fillers never use up a kind a later hand names.
         std::array<bool, 32> named{};
         for (std::size_t s = 0; s < 4; ++s) {
-            if (hands_[s].size() > 4) {
+            const std::vector<PieceCode> hand = pieces_by_name::piecesOf(hands_[s]);
+            if (hand.size() > 4) {
                 throw std::invalid_argument("a hand holds four pieces");
             }
-            for (qsizetype k = 0; k < hands_[s].size(); ++k) {
-                const std::size_t pos = 4 * s + static_cast<std::size_t>(k);
-                wall[pos] = take(Code(hands_[s][k]));
-                named[pos] = true;
+            for (std::size_t k = 0; k < hand.size(); ++k) {
+                wall[4 * s + k] = take(hand[k]);
+                named[4 * s + k] = true;
             }
         }
-        if (draws_.size() > 16) {
+        const std::vector<PieceCode> draws = pieces_by_name::piecesOf(draws_);
+        if (draws.size() > 16) {
             throw std::invalid_argument("16 positions after the deal");
         }
-        for (qsizetype k = 0; k < draws_.size(); ++k) {
-            const std::size_t pos = 16 + static_cast<std::size_t>(k);
-            wall[pos] = take(Code(draws_[k]));
-            named[pos] = true;
+        for (std::size_t k = 0; k < draws.size(); ++k) {
+            wall[16 + k] = take(draws[k]);
+            named[16 + k] = true;
         }
         for (std::size_t pos = 0; pos < wall.size(); ++pos) {
             if (!named[pos]) {
@@ -81,13 +71,13 @@ public:
     }
 
 private:
-    std::array<QString, 4> hands_;
-    QString draws_;
+    std::array<std::string, 4> hands_;
+    std::string draws_;
 };
 
 // The human never wins with any fifth piece; seats 2 to 4 never take, never win and always give
 // back the piece they drew. Every discard lands in a new cell, and the 16 draws run the wall dry.
-inline WallBuilder QuietWall() {
+inline WallBuilder quietWall() {
     return WallBuilder()
         .seat(1, "硨象包卒")
         .seat(2, "仕仕傌傌")

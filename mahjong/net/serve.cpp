@@ -1,0 +1,110 @@
+#include "mahjong/net/serve.h"
+
+#include "common/random_stream.h"
+#include "mahjong/net/quick_pacer.h"
+#include "mahjong/net/table_host.h"
+#include "mahjong/state/game_state.h"
+#include "mahjong/table/round_flow.h"
+#include "mahjong/table/table_surface.h"
+
+#include <QGuiApplication>
+#include <QNetworkInterface>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char c = 1;
+    // Nothing else is safe in a signal handler; the event loop reads the pipe.
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+void print(const QString& line) {
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+namespace serve {
+
+int run(int argc, char* argv[], quint16 port) {
+    // No window: the table is painted, for nobody, on an image.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    if (::pipe(signalPipe) != 0) {
+        std::perror("象棋: pipe");
+        return 1;
+    }
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    // A joiner that vanishes mid-write must not end the table.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    GameState state(RandomStream::fromEntropy());
+    TableSurface surface;
+    // VELMORA_PAUSES=0 plays at full speed, for tests and measurements.
+    std::unique_ptr<Pacer> pacer;
+    if (qgetenv("VELMORA_PAUSES") == "0") {
+        pacer = std::make_unique<QuickPacer>();
+    }
+    RoundFlow flow(state, surface, std::move(pacer));
+    TableHost host(state, flow, TableHost::Options{});
+    if (!host.listen(QHostAddress::Any, port)) {
+        std::fprintf(stderr, "象棋: cannot open the table: %s\n",
+                     host.errorString().toUtf8().constData());
+        return 1;
+    }
+    print(QStringLiteral("join code: %1").arg(host.code()));
+    print(QStringLiteral("port: %1").arg(host.port()));
+    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol ||
+            (a.protocol() == QAbstractSocket::IPv6Protocol && a.scopeId().isEmpty())) {
+            print(QStringLiteral("address: %1").arg(a.toString()));
+        }
+    }
+    QObject::connect(&flow, &RoundFlow::logCleared, &app, [] { print(QStringLiteral("round")); });
+    QObject::connect(&flow, &RoundFlow::lineLogged, &app,
+                     [](const QString& name, const QString& move) {
+                         print(QStringLiteral("log: %1：%2").arg(name, move));
+                     });
+    QObject::connect(&host, &TableHost::seatsChanged, &app, [&host] {
+        QStringList seats;
+        for (int seat = 1; seat <= kSeats; ++seat) {
+            seats << (host.holder(seat) == TableHost::Holder::Person ? QStringLiteral("person")
+                      : host.holder(seat) == TableHost::Holder::Away ? QStringLiteral("away")
+                                                                     : QStringLiteral("computer"));
+        }
+        print(QStringLiteral("seats: %1").arg(seats.join(' ')));
+    });
+
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
+        char c = 0;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
+        notifier.setEnabled(false);
+        print(QStringLiteral("ending"));
+        host.endTable(QStringLiteral("主機已結束這張桌子。The host has ended the table."));
+        // The joiners are told; whoever does not close within a few seconds is left.
+        QTimer::singleShot(3000, &app, &QCoreApplication::quit);
+    });
+    QObject::connect(&host, &TableHost::closed, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
+} // namespace serve
