@@ -6,32 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 namespace guesses {
-
-double tune(int i, double fallback) {
-    static const std::vector<double> values = [] {
-        std::vector<double> v;
-        if (const char* e = std::getenv("VELMORA_TUNE")) {
-            char* p = const_cast<char*>(e);
-            while (*p) {
-                char* end = nullptr;
-                const double x = std::strtod(p, &end);
-                if (end == p) {
-                    break;
-                }
-                v.push_back(x);
-                p = *end ? end + 1 : end;
-            }
-        }
-        return v;
-    }();
-    return i < static_cast<int>(values.size()) && values[static_cast<std::size_t>(i)] > -900
-               ? values[static_cast<std::size_t>(i)]
-               : fallback;
-}
 
 namespace {
 
@@ -113,17 +90,6 @@ public:
             hiddenCount_[s] = std::max(0, 4 - held);
             hidden += hiddenCount_[s];
             seen_[s] = readSeen(seat);
-            Counts u = account_.unseen;
-            for (PieceCode c : view.hand) {
-                if (isPiece(c)) {
-                    ++u[static_cast<std::size_t>(c)];
-                }
-            }
-            for (PieceCode c = kFirstPiece; c <= kLastPiece; ++c) {
-                const auto k = static_cast<std::size_t>(c);
-                u[k] += account_.knownHeld[s][k];
-            }
-            theirUnseen_[s] = u;
         }
         needed_ = hidden + view.wallLeft;
         valid_ = static_cast<int>(pool_.size()) >= needed_;
@@ -210,7 +176,8 @@ private:
     }
 
     // How well four pieces of `seat` agree with what it did: 0 when it would have won on a
-    // discard it let pass, else the chance the simple computer made its last discard and take.
+    // discard it let pass or with the five it held before its last discard, else the chance the
+    // simple computer made its last discard and take.
     double likelihood(int seat, const Hand& four) const {
         const Seen& s = seen_[static_cast<std::size_t>(seat - 1)];
         for (PieceCode p : s.passed) {
@@ -227,14 +194,11 @@ private:
         Hand five = four;
         five[4] = x;
         SortHand(five);
-        if (tune(1, 0) > 0 && IsWinningHand(five)) {
+        // Five pieces that won would have ended the round.
+        if (IsWinningHand(five)) {
             return 0;
         }
         double w = simpleDiscardChance(five, x);
-        const double mix = tune(8, 0);
-        if (mix > 0) {
-            w = (1 - mix) * w + mix * outsDiscardChance(five, x, seat);
-        }
         if (s.tookBefore != NoPiece) {
             // Before the take it held the five without the piece taken.
             Hand before = five;
@@ -253,48 +217,8 @@ private:
         return 0.05 + w;
     }
 
-    // The chance that a seat counting outs gives back `piece` from `five` (sorted): it keeps
-    // the four that wait on the most pieces it has not seen, any piece when none waits.
-    double outsDiscardChance(const Hand& five, PieceCode piece, int seat) const {
-        Counts unseen = theirUnseen_[static_cast<std::size_t>(seat - 1)];
-        // The piece given back lies on the table, already out of the count.
-        bool given = false;
-        for (PieceCode c : five) {
-            if (c == piece && !given) {
-                given = true;
-            } else if (isPiece(c)) {
-                unseen[static_cast<std::size_t>(c)] =
-                    std::max(0, unseen[static_cast<std::size_t>(c)] - 1);
-            }
-        }
-        std::array<int, 5> outs{};
-        int best = 0;
-        for (std::size_t d = 0; d < 5; ++d) {
-            Hand four = five;
-            four[d] = EmptySlot;
-            SortHand(four);
-            outs[d] = hand_odds::count(hand_odds::waitMask(four), unseen);
-            best = std::max(best, outs[d]);
-        }
-        if (best <= 0) {
-            return tune(9, 0.2);
-        }
-        int ties = 0;
-        int hits = 0;
-        for (std::size_t d = 0; d < 5; ++d) {
-            if (outs[d] == best) {
-                ++ties;
-                hits += five[d] == piece;
-            }
-        }
-        return static_cast<double>(hits) / ties;
-    }
-
     const SeatView& view_;
     SeatView::Account account_;
-    // What each other seat has not seen, but for its own hidden pieces: the seat's unseen pieces
-    // and its own hand, less what that seat is known to hold.
-    std::array<Counts, kSeats> theirUnseen_{};
     std::vector<PieceCode> pool_;
     std::array<int, kSeats> hiddenCount_{};
     std::array<Seen, kSeats> seen_{};
@@ -320,66 +244,16 @@ hand_value::Table guessedTable(const SeatView& view, RandomStream& random) {
         return table;
     }
     std::array<double, 15> wall{};
-    std::array<double, 15> danger{};
     double weights = 0;
-    double survive = 0;
     for (const Guess& g : guesses) {
-        if (g.wallCount > 0) {
-            std::array<int, 15> inWall{};
-            for (int i = 0; i < g.wallCount; ++i) {
-                ++inWall[static_cast<std::size_t>(g.wall[static_cast<std::size_t>(i)])];
-            }
-            double on = 1;
-            for (int seat = 1; seat <= kSeats; ++seat) {
-                if (seat == view.seat) {
-                    continue;
-                }
-                const std::uint16_t m =
-                    hand_odds::waitMask(g.hands[static_cast<std::size_t>(seat - 1)]);
-                if (m == 0) {
-                    continue;
-                }
-                int others = 0;
-                for (int o = 1; o <= kSeats; ++o) {
-                    if (o != seat && o != view.seat) {
-                        const Hand& h = g.hands[static_cast<std::size_t>(o - 1)];
-                        for (std::size_t k = 0; k < 4; ++k) {
-                            others += isPiece(h[k]) && (m & (1u << h[k]));
-                        }
-                    }
-                }
-                const double p = hand_odds::count(m, inWall) / static_cast<double>(g.wallCount) +
-                                 tune(7, 0.1) * others;
-                on *= 1 - std::min(1.0, p);
-            }
-            survive += g.weight * on;
-        } else {
-            survive += g.weight;
-        }
         for (int i = 0; i < g.wallCount; ++i) {
             wall[static_cast<std::size_t>(g.wall[static_cast<std::size_t>(i)])] += g.weight;
         }
-        std::uint16_t waits = 0;
-        for (int seat = 1; seat <= kSeats; ++seat) {
-            if (seat != view.seat) {
-                waits |= hand_odds::waitMask(g.hands[static_cast<std::size_t>(seat - 1)]);
-            }
-        }
-        for (PieceCode c = kFirstPiece; c <= kLastPiece; ++c) {
-            if (waits & (1u << c)) {
-                danger[static_cast<std::size_t>(c)] += g.weight;
-            }
-        }
         weights += g.weight;
     }
-    if (tune(6, 0) > 0) {
-        table.survive = std::clamp(tune(6, 0) * survive / weights, 0.05, 1.0);
-    }
-    const double trust = tune(0, 0.0);
     for (PieceCode c = kFirstPiece; c <= kLastPiece; ++c) {
         const auto k = static_cast<std::size_t>(c);
         table.wallPool[k] = wall[k] / weights;
-        table.danger[k] = (1 - trust) * table.danger[k] + trust * danger[k] / weights;
     }
     return table;
 }

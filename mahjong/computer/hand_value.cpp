@@ -22,10 +22,6 @@ Hand without(const Hand& five, int drop) {
 
 // Four pieces that wait on `outs` unseen pieces: the chance of drawing a winner within `draws`
 // draws of the seat, and of another seat discarding one meanwhile.
-double surviveOf(const Table& t, const Style& s) {
-    return t.survive >= 0 ? t.survive : s.survive;
-}
-
 double readyValue(std::uint16_t mask, int draws, const Table& t, const Style& s) {
     const int outs = hand_odds::count(mask, t.pool);
     if (outs <= 0 || t.poolSize <= 0 || draws < 0) {
@@ -45,7 +41,7 @@ double readyValue(std::uint16_t mask, int draws, const Table& t, const Style& s)
     double reach = 1;
     for (int k = 0;; ++k) {
         v += reach * (1 - passOn) * s.onDiscard;
-        reach *= passOn * surviveOf(t, s);
+        reach *= passOn * s.survive;
         if (k == draws) {
             break;
         }
@@ -81,7 +77,7 @@ double fourValue(const Hand& four, int draws, const Table& t, const Style& s) {
         }
         drawn += t.wallPool[k] * best;
     }
-    return surviveOf(t, s) * drawn / t.wallSize;
+    return s.survive * drawn / t.wallSize;
 }
 
 // The seat's draws still to come once `left` pieces remain in the wall after its own move.

@@ -27,9 +27,6 @@ struct Table {
     // draws come from.
     std::array<double, 15> wallPool{};
     double wallSize = 0;
-    // The chance that the round reaches the seat's next draw when the seat judged it, else
-    // below 0 (the style's figure holds).
-    double survive = -1;
 };
 
 // The pool, the wall spread evenly over the unseen pieces, and the danger of each kind.

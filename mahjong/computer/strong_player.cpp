@@ -66,13 +66,9 @@ std::pair<int, double> bestByOuts(const Hand& five, const hand_odds::Counts& uns
 
 // 高手 weighs the chances of winning from the wall and on discards, and of dealing in, against
 // the wall its guesses expect; it expects the round to end sooner than a long wall suggests.
-hand_value::Style expertStyle() {
-    return {.selfDrawn = guesses::tune(2, 60),
-            .onDiscard = guesses::tune(3, 10),
-            .dealIn = guesses::tune(4, 10),
-            .survive = guesses::tune(5, 0.4)};
-}
-#define kExpertStyle expertStyle()
+// A win on a discard weighs a quarter of its 10 points: measured, the hands kept for it wait on
+// pieces the others hold and rarely give up, and waits on the wall's pieces pay better.
+constexpr hand_value::Style kExpertStyle{.onDiscard = 2.5, .survive = 0.4};
 
 } // namespace
 
