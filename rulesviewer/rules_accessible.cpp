@@ -5,9 +5,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 
 namespace rules_accessible {
@@ -27,6 +29,13 @@ QStringList linesOf(const QString& text) {
 bool isSpoken(const QString& line) {
     static const QRegularExpression ruleOnly(QStringLiteral("^[_\\-\\s\\x{3000}]*$"));
     return !ruleOnly.match(line).hasMatch();
+}
+
+// Where the caret of a steppable label is: the index of a spoken paragraph.
+constexpr char kCaretProperty[] = "rulesCaretParagraph";
+
+int caretOf(const QLabel& label) {
+    return label.property(kCaretProperty).toInt();
 }
 
 class RulesLabelAccessible;
@@ -60,7 +69,7 @@ private:
     int index_;
 };
 
-class RulesLabelAccessible : public QAccessibleWidget {
+class RulesLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit RulesLabelAccessible(QLabel* label)
         : QAccessibleWidget(label, QAccessible::Document) {}
@@ -101,8 +110,88 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.readOnly = true;
+        s.multiLine = true;
         return s;
     }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The text: the spoken paragraphs, one a line; the caret at the start of one of them.
+    QString allText() const {
+        QStringList lines;
+        for (const Paragraph& p : spoken()) {
+            lines << p.text;
+        }
+        return lines.join(u'\n');
+    }
+    // Where spoken paragraph `index` begins in allText().
+    int offsetOfParagraph(int index) const {
+        int offset = 0;
+        const auto all = spoken();
+        for (int i = 0; i < index && i < static_cast<int>(all.size()); ++i) {
+            offset += static_cast<int>(all[static_cast<std::size_t>(i)].text.size()) + 1;
+        }
+        return offset;
+    }
+    QString text(int startOffset, int endOffset) const override {
+        const QString all = allText();
+        const int start = std::clamp(startOffset, 0, static_cast<int>(all.size()));
+        const int end = endOffset < 0 ? static_cast<int>(all.size())
+                                      : std::clamp(endOffset, start, static_cast<int>(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(allText().size()); }
+    int cursorPosition() const override { return offsetOfParagraph(caretOf(*label())); }
+    void setCursorPosition(int position) override {
+        const auto all = spoken();
+        int index = 0;
+        for (int i = 1; i < static_cast<int>(all.size()) && offsetOfParagraph(i) <= position; ++i) {
+            index = i;
+        }
+        label()->setProperty(kCaretProperty, index);
+    }
+    int selectionCount() const override { return 0; }
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int offset) const override {
+        const auto all = spoken();
+        for (int i = static_cast<int>(all.size()) - 1; i >= 0; --i) {
+            if (offsetOfParagraph(i) <= offset) {
+                QAccessibleInterface* paragraph = child(i);
+                const QRect r = paragraph ? paragraph->rect() : QRect();
+                return QRect(r.topLeft(), QSize(label()->fontMetrics().averageCharWidth(),
+                                                label()->fontMetrics().height()));
+            }
+        }
+        return {};
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        for (int i = 0; i < childCount(); ++i) {
+            if (child(i)->rect().contains(point)) {
+                return offsetOfParagraph(i);
+            }
+        }
+        return -1;
+    }
+    void scrollToSubstring(int, int) override {}
+    // One run of no attributes over the whole text. A screen reader walks the runs to split a
+    // line by language before speaking it: an empty run at each offset would make it ask once a
+    // character and lose a line's last character.
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        (void)offset;
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
     int childCount() const override { return static_cast<int>(spoken().size()); }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) {
@@ -171,6 +260,55 @@ QRect ParagraphAccessible::rect() const {
     return QRect(label_->label()->mapToGlobal(r.topLeft()), r.size());
 }
 
+// Moves the caret of a steppable label by the keys, and tells a screen reader where it went.
+class CaretKeys : public QObject {
+public:
+    explicit CaretKeys(QLabel* label) : QObject(label), label_(label) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != label_ || event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const int last = static_cast<int>(paragraphs(label_->text()).size()) - 1;
+        const int caret = caretOf(*label_);
+        int to = caret;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+            to = caret - 1;
+            break;
+        case Qt::Key_Down:
+            to = caret + 1;
+            break;
+        case Qt::Key_Home:
+        case Qt::Key_PageUp:
+            to = 0;
+            break;
+        case Qt::Key_End:
+        case Qt::Key_PageDown:
+            to = last;
+            break;
+        default:
+            return false;
+        }
+        to = std::clamp(to, 0, std::max(last, 0));
+        if (to != caret) {
+            label_->setProperty(kCaretProperty, to);
+            if (QAccessible::isActive()) {
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label_);
+                if (QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr) {
+                    QAccessibleTextCursorEvent moved(label_, text->cursorPosition());
+                    QAccessible::updateAccessibility(&moved);
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    QLabel* label_;
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (className == QLatin1String("PrerenderedLabel") && object && object->isWidgetType()) {
         return new RulesLabelAccessible(static_cast<QLabel*>(object));
@@ -186,6 +324,20 @@ void install() {
         return true;
     }();
     (void)installed;
+}
+
+void makeSteppable(QLabel* label) {
+    label->setProperty(kCaretProperty, 0);
+    label->setFocusPolicy(Qt::ClickFocus);
+    label->installEventFilter(new CaretKeys(label));
+}
+
+void focusRules(QLabel* label) {
+    label->setFocus(Qt::OtherFocusReason);
+}
+
+int caretParagraph(const QLabel& label) {
+    return caretOf(label);
 }
 
 QStringList paragraphs(const QString& text) {

@@ -15,6 +15,19 @@ namespace rules_accessible {
 // Registers the interface for the rules label; once per process is enough.
 void install();
 
+// Lets the keyboard read `label` paragraph by paragraph: the label becomes a read-only text with
+// a caret, at the start of one spoken paragraph, that Up and Down move to the one before and
+// after and Home and End (with or without Ctrl) to the first and last; a screen reader reads the
+// paragraph the caret comes to. The label takes the focus by a click or by focusRules(), never by
+// Tab, and draws nothing for it.
+void makeSteppable(QLabel* label);
+
+// Gives the keyboard to `label`, its caret where it was.
+void focusRules(QLabel* label);
+
+// The spoken paragraph the caret of `label` is on.
+int caretParagraph(const QLabel& label);
+
 // The paragraphs a screen reader is given, in order.
 QStringList paragraphs(const QString& text);
 

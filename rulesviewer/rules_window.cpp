@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 
@@ -41,6 +42,8 @@ RulesWindow::RulesWindow(QWidget* parent) : QWidget(parent) {
     // on a thread of its own while the window is built and mapped.
     const QScreen* screen = QGuiApplication::primaryScreen();
     rulesLabel->prerender(screen ? screen->devicePixelRatio() : 1.0);
+    // Read paragraph by paragraph with a caret; the keyboard comes to it by the arrows.
+    rules_accessible::makeSteppable(rulesLabel_);
 
     // Made after the label, so it lies over the text's lower right corner.
     quitButton_ = new QPushButton(QStringLiteral("結束離開"), this);
@@ -53,6 +56,7 @@ RulesWindow::RulesWindow(QWidget* parent) : QWidget(parent) {
     quitButton_->fontMetrics().horizontalAdvance(quitButton_->text());
     quitButton_->setFocus();
     connect(quitButton_, &QPushButton::clicked, this, &QWidget::close);
+    quitButton_->installEventFilter(this);
     announcer_ = new Announcer(this);
 }
 
@@ -66,4 +70,22 @@ bool RulesWindow::event(QEvent* event) {
         }
     }
     return QWidget::event(event);
+}
+
+bool RulesWindow::eventFilter(QObject* watched, QEvent* event) {
+    // On the button the arrows take the keyboard into the rules, where the caret reads them
+    // paragraph by paragraph; Tab still stays on the button.
+    if (watched == quitButton_ && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            rules_accessible::focusRules(rulesLabel_);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

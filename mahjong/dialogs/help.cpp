@@ -3,6 +3,7 @@
 #include "common/first_frame.h"
 #include "common/fonts.h"
 #include "mahjong/dialogs/dialog_look.h"
+#include "mahjong/dialogs/help_reading.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -52,8 +53,12 @@ QString megabytes(qint64 bytes) {
 }
 
 // The game's own window for the page. It reads the page and every picture the page names itself,
-// at most HelpOpener::kMaxPageBytes of each: a larger one is left out.
+// at most HelpOpener::kMaxPageBytes of each: a larger one is left out. A class of its own
+// (Q_OBJECT) so that a screen reader is given the page's reading, with each picture's alt text
+// (help_reading).
 class PageWindow : public QTextBrowser {
+    Q_OBJECT
+
 public:
     // Shows the page of the file `page`, against which the names in it are resolved.
     void showPage(const QUrl& page) {
@@ -280,6 +285,7 @@ bool HelpOpener::showInWindow(const QString& path) {
         // A reading window, not a dialog: the game goes on while it is open, as with the
         // desktop's viewer. Closed, it goes with the page it holds, and the memory the page took
         // goes back to the system.
+        help_reading::install("PageWindow");
         auto* browser = new PageWindow;
         browser->setAttribute(Qt::WA_DeleteOnClose);
         connect(browser, &QObject::destroyed, this, [] { first_frame::returnFreedMemory(); });
@@ -325,3 +331,5 @@ void HelpOpener::tell(const QString& text, const QString& detail) {
     message_ = box;
     host_.open(box);
 }
+
+#include "help.moc"

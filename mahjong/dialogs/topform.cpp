@@ -3,6 +3,7 @@
 #include "common/fonts.h"
 #include "common/shown_text.h"
 #include "mahjong/dialogs/dialog_look.h"
+#include "mahjong/dialogs/standings_table.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -42,7 +43,8 @@ TopForm::TopForm(GameState& state, DialogHost& host, std::function<void()> dealN
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    standingsList_ = new QTreeWidget(this);
+    // Drawn as a report list, read as a table with its column headers.
+    standingsList_ = new StandingsList(this);
     standingsList_->setObjectName(QStringLiteral("ListView1"));
     standingsList_->setAccessibleName(QStringLiteral("名次"));
     standingsList_->setGeometry(topform_layout::kStandingsList);

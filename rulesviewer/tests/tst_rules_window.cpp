@@ -1,8 +1,10 @@
 #include "rulesviewer/rules_window.h"
 
 #include "common/announcer.h"
+#include "rulesviewer/rules_accessible.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -76,6 +78,7 @@ private slots:
     void textIsShownWholeAndWrapped();
     void buttonLiesOverTheText();
     void rulesAreReadParagraphByParagraph();
+    void rulesAreSteppedThroughWithACaret();
     void buttonEndsTheProgram_data();
     void buttonEndsTheProgram();
 
@@ -258,6 +261,67 @@ void TestRulesWindow::rulesAreReadParagraphByParagraph() {
     QCOMPARE(read, spoken);
     // And read aloud when the window first has the keyboard.
     QCOMPARE(window_->findChild<Announcer*>()->history(), spoken);
+}
+
+// The arrows take the keyboard from the button into the rules, where a caret goes from one spoken
+// paragraph to the next; the text looks the same, and Tab goes back to the button.
+void TestRulesWindow::rulesAreSteppedThroughWithACaret() {
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    // The text draws nothing for the focus or the caret (the button, which loses the focus, does).
+    const QImage before = rulesLabel()->grab().toImage();
+    QAccessibleInterface* rules = QAccessible::queryAccessibleInterface(rulesLabel());
+    QAccessibleTextInterface* text = rules->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->cursorPosition(), 0);
+
+    struct Step {
+        Qt::Key key;
+        int paragraph;
+        int offset;
+        QString line;
+    };
+    const Step steps[] = {
+        {.key = Qt::Key_Down, .paragraph = 0, .offset = 0, .line = u8"Torvella v1.0"},
+        {.key = Qt::Key_Down, .paragraph = 1, .offset = 14, .line = u8"●遊戲簡介＆遊戲規則"},
+        {.key = Qt::Key_Up, .paragraph = 0, .offset = 0, .line = u8"Torvella v1.0"},
+        {.key = Qt::Key_Up, .paragraph = 0, .offset = 0, .line = u8"Torvella v1.0"},
+        {.key = Qt::Key_End,
+         .paragraph = 13,
+         .offset = -1,
+         .line = u8"若想移除程式的時候請使用\"控制台\"裡的\"新增/移除程式\"將程式移除"},
+        {.key = Qt::Key_Down,
+         .paragraph = 13,
+         .offset = -1,
+         .line = u8"若想移除程式的時候請使用\"控制台\"裡的\"新增/移除程式\"將程式移除"},
+        {.key = Qt::Key_Up, .paragraph = 12, .offset = -1, .line = u8"●移除程式"},
+        {.key = Qt::Key_Home, .paragraph = 0, .offset = 0, .line = u8"Torvella v1.0"},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        QCOMPARE(QApplication::focusWidget(), rulesLabel());
+        QCOMPARE(rules_accessible::caretParagraph(*rulesLabel()), step.paragraph);
+        const int caret = text->cursorPosition();
+        if (step.offset >= 0) {
+            QCOMPARE(caret, step.offset);
+        }
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(caret, QAccessible::LineBoundary, &start, &end).trimmed(),
+                 step.line);
+        QCOMPARE(start, caret);
+        // One run of attributes over the whole text, whatever offset is asked.
+        int runStart = -1;
+        int runEnd = -1;
+        text->attributes(caret, &runStart, &runEnd);
+        QCOMPARE(runStart, 0);
+        QCOMPARE(runEnd, text->characterCount());
+    }
+    QVERIFY(rules->state().focused);
+    QCOMPARE(rulesLabel()->grab().toImage(), before);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), commandButton());
 }
 
 void TestRulesWindow::buttonEndsTheProgram_data() {

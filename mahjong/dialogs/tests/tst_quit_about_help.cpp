@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,6 +138,9 @@ private slots:
     void missingHelpPageIsReportedByName_data();
     void missingHelpPageIsReportedByName();
     void unopenableHelpPageShowsInTheGamesOwnWindow();
+    void helpWindowReadsEachPictureByItsAltText_data();
+    void helpWindowReadsEachPictureByItsAltText();
+    void helpWindowReadsTheGamesPageWithItsPictures();
     void helpLooksInTheProgramFolderAfterTheWorkingDirectory_data();
     void helpLooksInTheProgramFolderAfterTheWorkingDirectory();
     void helpMessageSaysWhatIsWrong_data();
@@ -407,6 +411,124 @@ void TestQuitAboutHelp::unopenableHelpPageShowsInTheGamesOwnWindow() {
     QCOMPARE(help.pageWindow(), again);
     QVERIFY(again->isVisible());
     QVERIFY(again->toPlainText().contains(QStringLiteral("胡牌的規則")));
+}
+
+// A page whose pictures stand between words, side by side and alone on a line: the reading has
+// each alt text in the picture's place, and offsets, caret and lines agree with that text.
+void TestQuitAboutHelp::helpWindowReadsEachPictureByItsAltText_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<QString>("pictureLine");
+    QTest::addColumn<int>("altAt");
+    QTest::addColumn<int>("caretAfterPicture");
+    QTest::newRow("between words")
+        << QStringLiteral("<p>甲<img src=\"a.png\" alt=\"紅方的帥\">乙</p>")
+        << QStringLiteral("甲紅方的帥乙") << QStringLiteral("甲紅方的帥乙") << 1 << 5;
+    QTest::newRow("two of one file")
+        << QStringLiteral("<p>一</p><p><img src=\"a.png\" alt=\"紅方的仕\"><img src=\"a.png\" "
+                          "alt=\"紅方的仕\"></p><p>二</p>")
+        << QStringLiteral("一\n紅方的仕紅方的仕\n二") << QStringLiteral("紅方的仕紅方的仕\n") << 2
+        << 6;
+    QTest::newRow("no alt") << QStringLiteral("<p>甲<img src=\"a.png\">乙</p>")
+                            << QStringLiteral("甲\uFFFC乙") << QStringLiteral("甲\uFFFC乙") << 1
+                            << 2;
+}
+
+void TestQuitAboutHelp::helpWindowReadsEachPictureByItsAltText() {
+    QFETCH(QString, body);
+    QFETCH(QString, spoken);
+    QFETCH(QString, pictureLine);
+    QFETCH(int, altAt);
+    QFETCH(int, caretAfterPicture);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QFile page(QDir(temp.path()).filePath(QStringLiteral("help.htm")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write(QStringLiteral("<html><head><title>圖</title></head><body>%1</body></html>")
+                   .arg(body)
+                   .toUtf8());
+    page.close();
+    QVERIFY(QDir::setCurrent(temp.path()));
+    HelpOpener help(
+        *host_, [](const QUrl&) { return false; }, main_.get(), noPage());
+    QVERIFY(help.open());
+    QTextBrowser* window = help.pageWindow();
+    QVERIFY(window);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QVERIFY(iface->state().readOnly);
+    QAccessibleTextInterface* text = iface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), spoken.size());
+    QCOMPARE(text->text(0, text->characterCount()), spoken);
+    QCOMPARE(iface->text(QAccessible::Value), spoken);
+    // One run of attributes over the whole text, whatever offset is asked.
+    int runStart = -1;
+    int runEnd = -1;
+    text->attributes(altAt, &runStart, &runEnd);
+    QCOMPARE(runStart, 0);
+    QCOMPARE(runEnd, spoken.size());
+    // The line that holds the picture, asked at any offset of its alt text.
+    for (const int offset : {altAt, caretAfterPicture - 1}) {
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), pictureLine);
+        QCOMPARE(text->text(start, end), pictureLine);
+    }
+    // The caret moved past the picture stands after its whole alt text.
+    QTextCursor cursor = window->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    window->setTextCursor(cursor);
+    QCOMPARE(text->cursorPosition(), 0);
+    const int pictureAt = static_cast<int>(window->toPlainText().indexOf(QChar(0xFFFC)));
+    cursor.setPosition(pictureAt + 1);
+    window->setTextCursor(cursor);
+    QCOMPARE(text->cursorPosition(), caretAfterPicture);
+    // Set by a screen reader inside an alt text, it goes to the picture.
+    text->setCursorPosition(caretAfterPicture - 1);
+    QCOMPARE(window->textCursor().position(), pictureAt);
+    QCOMPARE(text->cursorPosition(), altAt);
+    text->setCursorPosition(caretAfterPicture);
+    QCOMPARE(window->textCursor().position(), pictureAt + 1);
+}
+
+// The game's own page: every picture read by its alt text, none silent, and a laid-out line of a
+// long paragraph is shorter than the paragraph.
+void TestQuitAboutHelp::helpWindowReadsTheGamesPageWithItsPictures() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_HELP_PAGE),
+                        QDir(temp.path()).filePath(QStringLiteral("help.htm"))));
+    QVERIFY(QDir::setCurrent(temp.path()));
+    HelpOpener help(
+        *host_, [](const QUrl&) { return false; }, main_.get(), noPage());
+    QVERIFY(help.open());
+    QTextBrowser* window = help.pageWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(window)->textInterface();
+    const QString all = text->text(0, text->characterCount());
+    QVERIFY(!all.contains(QChar(0xFFFC)));
+    QCOMPARE(window->toPlainText().count(QChar(0xFFFC)), 33);
+    for (const QString& alt :
+         {QStringLiteral("紅方的帥"), QStringLiteral("黑方的將"), QStringLiteral("黑方的馬")}) {
+        QVERIFY2(all.contains(alt), qPrintable(alt));
+    }
+    // Down from the top reads line after line, each the text between the caret's offsets.
+    int previous = -1;
+    for (int i = 0; i < 12; ++i) {
+        const int caret = text->cursorPosition();
+        QVERIFY(caret > previous);
+        int start = -1;
+        int end = -1;
+        const QString line = text->textAtOffset(caret, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(start, caret);
+        QCOMPARE(line, all.mid(start, end - start));
+        QVERIFY(!line.contains(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\n')));
+        previous = caret;
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Home);
+    }
 }
 
 void TestQuitAboutHelp::helpLooksInTheProgramFolderAfterTheWorkingDirectory_data() {

@@ -1,5 +1,6 @@
 // The leaderboard: its order by every tally, ties included, and its one way out.
 #include "common/shown_text.h"
+#include "common/testing/heard_events.h"
 #include "mahjong/dialogs/topform.h"
 
 #include <QAccessible>
@@ -80,6 +81,7 @@ private slots:
     void onlyTheButtonCloses();
     void layout();
     void readAndChosenByKeys();
+    void readAsATable();
 };
 
 void TestTopForm::order_data() {
@@ -258,6 +260,79 @@ void TestTopForm::readAndChosenByKeys() {
     }
     QCOMPARE(read, (QStringList{"名字", "自摸", "胡", "放槍", "分數", "名字 電腦", "自摸 0", "胡 0",
                                 "放槍 3", "分數 100"}));
+}
+
+// A table to a screen reader, not a tree: its size, its column headers, each cell by its place
+// with its header, and a row's cell as the keyboard moves to the row.
+void TestTopForm::readAsATable() {
+    QVERIFY(listenAsScreenReader());
+    Board b(false);
+    b.state.players[2].DealInCount = 3;
+    b.state.players[3].Score = 120;
+    b.state.players[1].Score = 110;
+    b.state.players[4].Score = 90;
+    b.form->refresh();
+    b.form->standingsList()->doItemsLayout();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(b.form->standingsList());
+    QCOMPARE(list->role(), QAccessible::Table);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("名次"));
+    QAccessibleTableInterface* table = list->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->columnCount(), 5);
+    QCOMPARE(list->childCount(), 25);
+
+    struct Cell {
+        int row;
+        int column;
+        const char* name;
+    };
+    const Cell cells[] = {
+        {.row = 0, .column = 0, .name = "名字 電子計算機"},
+        {.row = 0, .column = 4, .name = "分數 120"},
+        {.row = 1, .column = 0, .name = "名字 Mirabo"},
+        {.row = 1, .column = 1, .name = "自摸 0"},
+        {.row = 2, .column = 3, .name = "放槍 3"},
+        {.row = 3, .column = 0, .name = "名字 終端機"},
+        {.row = 3, .column = 4, .name = "分數 90"},
+    };
+    for (const Cell& c : cells) {
+        QAccessibleInterface* cell = table->cellAt(c.row, c.column);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->text(QAccessible::Name), QString::fromUtf8(c.name));
+        // The same object as the child the view's events name.
+        QCOMPARE(list->child((c.row + 1) * 5 + c.column), cell);
+        QCOMPARE(list->indexOfChild(cell), (c.row + 1) * 5 + c.column);
+        QAccessibleTableCellInterface* place = cell->tableCellInterface();
+        QVERIFY(place);
+        QCOMPARE(place->rowIndex(), c.row);
+        QCOMPARE(place->columnIndex(), c.column);
+        QCOMPARE(place->table(), list);
+        const QList<QAccessibleInterface*> headers = place->columnHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers.front()->role(), QAccessible::ColumnHeader);
+        QCOMPARE(headers.front(), list->child(c.column));
+        QVERIFY(QString::fromUtf8(c.name).startsWith(headers.front()->text(QAccessible::Name)));
+        QVERIFY(!cell->rect().isEmpty());
+    }
+    const QStringList headers{"名字", "自摸", "胡", "放槍", "分數"};
+    for (int c = 0; c < 5; ++c) {
+        QCOMPARE(table->columnDescription(c), headers[c]);
+    }
+
+    b.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(b.form));
+    b.form->standingsList()->setFocus(Qt::TabFocusReason);
+    heardEvents().clear();
+    QTest::keyClick(b.form->standingsList(), Qt::Key_Down);
+    const int row = b.form->standingsList()->currentIndex().row();
+    QVERIFY(row >= 0);
+    const HeardEvent focus{QAccessible::Focus, QStringLiteral("ListView1"),
+                           table->cellAt(row, 0)->text(QAccessible::Name)};
+    QVERIFY2(heardEvents().contains(focus), QTest::toString(focus));
+    QVERIFY(table->isRowSelected(row));
+    QCOMPARE(table->selectedRowCount(), 1);
 }
 
 QTEST_MAIN(TestTopForm)

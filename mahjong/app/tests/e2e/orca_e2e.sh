@@ -3,7 +3,8 @@
 # private X server with a window manager, a session bus and the accessibility bus, its speech
 # going through speech-dispatcher to a module that writes every utterance to a file. orca_play.py
 # plays two rounds of 象棋 and ten hands of 猜拳 with key presses only and checks what was said;
-# then Lorvex is opened and its first sentence must be heard. Ends exactly what it started.
+# then Lorvex is opened, its first sentence must be heard and its paragraphs read with the caret;
+# last, 象棋's help window is read line by line. Ends exactly what it started.
 #
 # Usage: orca_e2e.sh [FOLDER]   FOLDER holds the programs (default: the build's bin folder)
 # Environment: E2E_TIMEOUT  seconds to wait for any one thing (see tools/e2e/session.sh)
@@ -102,12 +103,13 @@ play() {
     E2E_TIMEOUT=$e2e_timeout "$python" "$script_dir/orca_play.py" "$@" "$transcript" "$mark" ||
         e2e_fail "$1 with Orca failed"
 }
-# Starts PROGRAM, waits for its window titled TITLE and gives it the keyboard; sets program_pid,
-# and mark to the transcript's length before it started.
+# Starts PROGRAM (with the variables of program_env), waits for its window titled TITLE and gives
+# it the keyboard; sets program_pid, and mark to the transcript's length before it started.
+program_env=()
 start_program() {
     local program=$1 title=$2 wid
     mark=$(wc -l <"$transcript")
-    "$bin_dir/$program" >>"$work/programs.log" 2>&1 &
+    env "${program_env[@]}" "$bin_dir/$program" >>"$work/programs.log" 2>&1 &
     program_pid=$!
     e2e_watch "$program" "$program_pid"
     e2e_wait_until "$program's window" xdotool search --onlyvisible --pid "$program_pid" --name "^$title\$"
@@ -135,5 +137,13 @@ start_program Lorvex Lorvex
 play rules "$program_pid"
 stop_program "$program_pid"
 e2e_log "Lorvex heard"
+
+# No desktop viewer on the path: 輔助說明 shows the page in the game's own window.
+program_env=(PATH=/nonexistent)
+start_program 象棋 "Torvella v1.0"
+program_env=()
+play help "$program_pid"
+stop_program "$program_pid"
+e2e_log "the help window heard"
 
 e2e_log "PASS"

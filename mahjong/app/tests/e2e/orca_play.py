@@ -8,7 +8,10 @@ Usage: orca_play.py mahjong PID TRANSCRIPT MARK   two rounds of 象棋: every mo
                                             the turn prompts, each round's end with four points,
                                             pieces named with their side
        orca_play.py handgame PID TRANSCRIPT MARK  ten hands of 猜拳 by keys, each result and record said
-       orca_play.py rules PID TRANSCRIPT MARK    Lorvex's first sentence said when it opens
+       orca_play.py rules PID TRANSCRIPT MARK    Lorvex's first sentence said when it opens, then
+                                            its paragraphs one by one with the caret
+       orca_play.py help PID TRANSCRIPT MARK     象棋's help window read by line, its pictures by
+                                            their alt texts
 MARK is the number of lines the transcript held before the program started. Exits 0 on success."""
 import os
 import re
@@ -185,7 +188,12 @@ def leaderboard(t):
     """From 下一局, Tab to the standings, named, and an arrow reads a row with its column headers;
     Tab to the order chosen, and an arrow chooses another."""
     key("Tab")
-    t.wait("the standings", lambda line: line.startswith("名次"))
+    standings = t.wait("the standings", lambda line: line.startswith("名次"))
+    # A table with its size ("有 4 列的表格 5 欄"), not a tree.
+    size = t.wait("the standings' kind", lambda line: "表格" in line or "樹狀" in line)
+    if "樹狀" in standings + size:
+        fail("the standings are announced as a tree: %r %r" % (standings, size))
+    say("standings: %s %s" % (standings, size))
     key("Down")
     # The row is read cell by cell, each after its column's header.
     start = t.mark
@@ -230,15 +238,65 @@ def handgame(pid, t):
 def rules(pid, t):
     del pid
     t.wait("Lorvex's first sentence", lambda line: "遊戲簡介" in line)
+    t.wait("the rules read to their end", lambda line: "新增/移除程式" in line)
+    # The arrows take the keyboard into the rules; then each reads the next or the last paragraph.
+    key("Down")
+    t.wait("the rules' first line at the caret", lambda line: line.startswith("Torvella v1.0"))
+    key("Down")
+    t.wait("the next paragraph", lambda line: notice(line) is None and "遊戲簡介" in line)
+    key("Up")
+    t.wait("the paragraph before", lambda line: line.startswith("Torvella v1.0"))
     common_checks(t.lines())
-    say("Lorvex: its rules were read")
+    say("Lorvex: its rules were read, and paragraph by paragraph with the caret")
+
+
+# --- the help window ----------------------------------------------------------------------------
+
+def help_window(pid, t):
+    """輔助說明 through its menu item (in the game's own window: no viewer here); Down reads the page
+    line by line, the pieces' pictures by their alt texts, each line within moments of its key."""
+    import pyatspi
+
+    desktop = pyatspi.Registry.getDesktop(0)
+    item = None
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is None or app.get_process_id() != pid:
+                continue
+        except Exception:
+            continue
+        item = pyatspi.findDescendant(
+            app, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and words(a.name).startswith("輔助說明"))
+        if item is not None:
+            break
+    if item is None:
+        fail("the menu item 輔助說明 was not found")
+    item.queryAction().doAction(0)
+    t.wait("the help window", lambda line: line.startswith("象棋 說明"))
+    t.wait("the page's first line", lambda line: "說明" in line and "Torvella" in line)
+    pictures = []
+    for _ in range(30):
+        key("Down")
+        # Every Down is answered by a line (a blank one is said as 空白).
+        line = t.wait("the next line of the page", lambda line: True)
+        if "\ufffc" in line:
+            fail("a picture was said as a bare object: %r" % line)
+        if line.startswith("紅方的"):
+            pictures.append(line)
+        if len(pictures) == 3:
+            break
+    if pictures[:3] != ["紅方的帥", "紅方的仕", "紅方的相"]:
+        fail("the pieces' pictures were not read by their alt texts: %r" % pictures)
+    common_checks(t.lines())
+    say("help window: read by line, pictures by their alt texts: " + " ".join(pictures))
 
 
 def main():
     what, pid, path = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     t = Transcript(path)
     t.mark = int(sys.argv[4])
-    {"mahjong": mahjong, "handgame": handgame, "rules": rules}[what](pid, t)
+    {"mahjong": mahjong, "handgame": handgame, "rules": rules, "help": help_window}[what](pid, t)
     print("orca: PASS")
 
 
