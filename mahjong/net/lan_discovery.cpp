@@ -17,8 +17,8 @@
 
 namespace {
 
-// The daemon's D-Bus interface (avahi-daemon 0.8; the Prepare methods are what it adds to avoid
-// losing the first results: the object exists, and we listen, before it starts).
+// The daemon's D-Bus interface (avahi-daemon 0.8, whose Prepare methods make an object that
+// reports once started, so that its path is known first; a resolver may still report early).
 const QString kAvahi = QStringLiteral("org.freedesktop.Avahi");
 const QString kServer = QStringLiteral("org.freedesktop.Avahi.Server");
 // The interface that holds the Prepare methods.
@@ -44,6 +44,9 @@ constexpr int kGroupFailure = 4;
 constexpr int kMaxCollisions = 32;
 // Sightings (one service on one interface and protocol) followed at once, each with a resolver.
 constexpr int kMaxSightings = 256;
+// Signals of our own objects that came before the answer that told us their path: a resolver
+// that finds its service in the daemon's cache reports it at once, even before it is started.
+constexpr int kMaxEarlySignals = 256;
 // TXT entries read of one record.
 constexpr int kMaxTxtEntries = 32;
 // DNS-SD's limit on one TXT entry.
@@ -492,6 +495,7 @@ void TableFinder::start() {
                  }
                  browser_ = path;
                  unavailableReason_.clear();
+                 replayEarly(path);
                  callThen(this, avahiCall(browser_, kServiceBrowser, QStringLiteral("Start")),
                           [this](const QDBusMessage& started) {
                               if (started.type() != QDBusMessage::ReplyMessage) {
@@ -509,6 +513,7 @@ void TableFinder::stop(const QString& reason) {
     browser_.clear();
     resolvers_.clear();
     sightings_.clear();
+    early_.clear();
     const QList<Table> lost = std::exchange(tables_, {});
     unavailableReason_ = reason.isEmpty() ? QStringLiteral("Avahi is not available") : reason;
     for (const Table& table : lost) {
@@ -517,8 +522,35 @@ void TableFinder::stop(const QString& reason) {
     emit unavailable(unavailableReason_);
 }
 
+void TableFinder::keepEarly(const QDBusMessage& message) {
+    if (early_.size() >= kMaxEarlySignals) {
+        early_.removeFirst();
+    }
+    early_.append(message);
+}
+
+void TableFinder::replayEarly(const QString& path) {
+    QList<QDBusMessage> mine;
+    for (auto it = early_.begin(); it != early_.end();) {
+        if (it->path() == path) {
+            mine.append(*it);
+            it = early_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const QDBusMessage& message : std::as_const(mine)) {
+        if (message.interface() == kServiceBrowser) {
+            onBrowserSignal(message);
+        } else {
+            onResolverSignal(message);
+        }
+    }
+}
+
 void TableFinder::onBrowserSignal(const QDBusMessage& message) {
     if (browser_.isEmpty() || message.path() != browser_) {
+        keepEarly(message);
         return;
     }
     if (message.member() == QLatin1String("ItemNew")) {
@@ -590,6 +622,7 @@ void TableFinder::resolve(const QString& key) {
                  it->resolver = path;
                  resolvers_.insert(path, key);
                  bus().send(avahiCall(path, kServiceResolver, QStringLiteral("Start")));
+                 replayEarly(path);
              });
 }
 
@@ -623,6 +656,7 @@ void TableFinder::itemRemove(const QDBusMessage& message) {
 void TableFinder::onResolverSignal(const QDBusMessage& message) {
     const auto found = resolvers_.constFind(message.path());
     if (found == resolvers_.cend()) {
+        keepEarly(message);
         return;
     }
     const QString key = found.value();

@@ -171,6 +171,8 @@ private:
     void itemRemove(const QDBusMessage& message);
     void resolve(const QString& key);
     void retryLater(const QString& key);
+    void keepEarly(const QDBusMessage& message);
+    void replayEarly(const QString& path);
     void update(const QString& name);
     std::optional<Table> merged(const QString& name) const;
 
@@ -181,6 +183,9 @@ private:
     QHash<QString, Sighting> sightings_;
     // The resolver's object path to its sighting's key.
     QHash<QString, QString> resolvers_;
+    // Signals of paths not known yet, oldest first: they may be ours, told before the answer
+    // that names the object.
+    QList<QDBusMessage> early_;
     QList<Table> tables_;
     QDBusServiceWatcher* watcher_ = nullptr;
 };

@@ -10,6 +10,8 @@ namespace {
 
 // Often enough that a host hears a live joiner well within its silence limit.
 constexpr int kPingMs = 2000;
+// How long a host may take to close the connection after a Leave.
+constexpr int kLeaveMs = 3000;
 
 } // namespace
 
@@ -52,8 +54,9 @@ void TableClient::join(const QString& host, quint16 port, const QString& code, c
                        const QByteArray& token) {
     hello_ = protocol::Hello{.code = code, .name = name, .token = token};
     endedSent_ = false;
-    leaving_ = false;
     outbox_.clear();
+    // Bytes left of a frame the last connection cut off would corrupt the new stream.
+    reader_ = protocol::FrameReader();
     why_.clear();
     seat_ = 0;
     socket_->connectToHostEncrypted(host, port);
@@ -88,20 +91,18 @@ void TableClient::writeSoon() {
                     socket_->write(out);
                     socket_->flush();
                 }
-                if (leaving_) {
-                    socket_->disconnectFromHost();
-                }
             },
             Qt::QueuedConnection);
     }
 }
 
 void TableClient::leave() {
+    // The host closes the connection once it has read the Leave; a close from this end could
+    // overtake it. A host that does not close soon is left.
     send(protocol::Leave{});
     endedSent_ = true;
     ping_.stop();
-    leaving_ = true;
-    writeSoon();
+    QTimer::singleShot(kLeaveMs, socket_, [socket = socket_] { socket->abort(); });
 }
 
 void TableClient::abort() {
@@ -109,6 +110,12 @@ void TableClient::abort() {
     ping_.stop();
     outbox_.clear();
     socket_->abort();
+}
+
+bool TableClient::writing() const {
+    return writePosted_ || !outbox_.isEmpty() ||
+           (socket_->state() == QAbstractSocket::ConnectedState &&
+            (socket_->bytesToWrite() > 0 || socket_->encryptedBytesToWrite() > 0));
 }
 
 bool TableClient::connected() const {

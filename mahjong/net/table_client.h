@@ -27,12 +27,14 @@ public:
     void send(const protocol::Message& message);
     // Sends raw bytes as they are: tests speak malformed frames with it.
     void sendRaw(const QByteArray& bytes);
-    // Leaves the table (Leave, then the connection closes).
+    // Leaves the table: says Leave, and the host closes the connection.
     void leave();
     // Closes the connection without a word, as a crash would.
     void abort();
 
     bool connected() const;
+    // Something sent is not yet handed to the network.
+    bool writing() const;
     int seat() const { return seat_; }
     QByteArray token() const { return token_; }
 
@@ -61,5 +63,4 @@ private:
     bool endedSent_ = false;
     QByteArray outbox_;
     bool writePosted_ = false;
-    bool leaving_ = false;
 };

@@ -167,8 +167,15 @@ void TableHost::accept() {
         Peer* p = peer.get();
         peers_.push_back(std::move(peer));
         connect(socket, &QIODevice::readyRead, this, [this, p] { received(p); });
-        connect(socket, &QAbstractSocket::disconnected, this, [this, p] { forget(p); });
-        connect(socket, &QAbstractSocket::errorOccurred, this, [this, p] { forget(p); });
+        // A joiner's last words (Leave) can come with the close: read them before forgetting it.
+        connect(socket, &QAbstractSocket::disconnected, this, [this, p] {
+            received(p);
+            forget(p);
+        });
+        connect(socket, &QAbstractSocket::errorOccurred, this, [this, p] {
+            received(p);
+            forget(p);
+        });
         received(p);
     }
 }
@@ -518,6 +525,8 @@ void TableHost::checkTimes() {
             send(s.peer, protocol::Reminder{});
         }
     }
+    // A round's end waits for no one gone silent before pressing 下一局.
+    maybeDealNext();
     sendTables();
 }
 

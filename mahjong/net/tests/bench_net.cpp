@@ -5,6 +5,7 @@
 // - a soak of `象棋 --serve` with three scripted joiners: rounds played, the host's anonymous
 //   memory with no joiner, with three, and after every round.
 // Usage: bench_net [ROUNDS]   (500 by default; the soak plays ROUNDS rounds)
+//        VELMORA_SERVE_PROGRAM=build-asan/bin/象棋 bench_net 1000   (the soak under the sanitizers)
 #include "host_table.h"
 #include "scripted_joiner.h"
 #include "wait_until.h"
@@ -138,7 +139,11 @@ void soak(int rounds) {
     env.insert(QStringLiteral("VELMORA_PAUSES"), QStringLiteral("0"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     host.setProcessEnvironment(env);
-    host.start(QStringLiteral(VELMORA_XIANGQI), {QStringLiteral("--serve"), QStringLiteral("0")});
+    // VELMORA_SERVE_PROGRAM runs another build's program, e.g. the one built with ASan and UBSan.
+    const QString program = qEnvironmentVariableIsEmpty("VELMORA_SERVE_PROGRAM")
+                                ? QStringLiteral(VELMORA_XIANGQI)
+                                : qEnvironmentVariable("VELMORA_SERVE_PROGRAM");
+    host.start(program, {QStringLiteral("--serve"), QStringLiteral("0")});
     QString code;
     quint16 port = 0;
     QByteArray out;
@@ -174,6 +179,11 @@ void soak(int rounds) {
                 atEnd, rounds);
     ::kill(static_cast<pid_t>(host.processId()), SIGTERM);
     host.waitForFinished(30000);
+    const QByteArray err = host.readAllStandardError();
+    std::printf("host exit status %d; sanitizer reports: %s\n", host.exitCode(),
+                err.contains("ERROR: AddressSanitizer") || err.contains("runtime error")
+                    ? "YES, see its standard error"
+                    : "none");
 }
 
 } // namespace

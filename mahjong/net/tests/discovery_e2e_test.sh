@@ -164,18 +164,23 @@ line=$(awk -F'\t' '$1 == "found" && $4 == "Second"' <<<"$out")
 [[ -n $line ]] && echo "discovery: a finder started on h3 (its daemon started a moment before) listed it after $(cut -f3 <<<"$line") ms"
 
 # --- Names already taken, on the same host and on another -----------------------------------------
-published_name() { awk -F'\t' '$1 == "published" { print $2; exit }' "$1"; }
+# The name each announcer has now: a host that finds its name taken later (two hosts probed for
+# it at once) takes another.
+published_name() { awk -F'\t' '$1 == "published" { name = $2 } END { print name }' "$1"; }
 start_probe twin h1 "the twin announcer on h1" --publish Second 4247 Nuvo 桌 2 1
 netns_wait_until "the twin on h1 to be announced" grep -q '^published' "${probe_log[twin]}"
-twin_name=$(published_name "${probe_log[twin]}")
-[[ $twin_name != Second && -n $twin_name ]] || check_fail "the twin on h1 kept the taken name: $twin_name"
+[[ $(published_name "${probe_log[twin]}") != Second ]] ||
+    check_fail "the twin on h1 kept the name taken on its own host"
 start_probe namesake h3 "the namesake on h3" --publish Second 4248 Nuvo 桌 2 1
-netns_wait_until "the namesake on h3 to be announced" grep -q '^published' "${probe_log[namesake]}"
-namesake_name=$(published_name "${probe_log[namesake]}")
-[[ $namesake_name != Second && $namesake_name != "$twin_name" && -n $namesake_name ]] ||
-    check_fail "the namesake on h3 took a taken name: $namesake_name"
-netns_wait_until "the renamed tables on h2" sh -c "grep -q \"	$twin_name	\" '$finder_log' && grep -q \"	$namesake_name	\" '$finder_log'"
-netns_log "taken names: '$twin_name' on h1, '$namesake_name' on h3"
+names_apart() {
+    local twin namesake
+    twin=$(published_name "${probe_log[twin]}")
+    namesake=$(published_name "${probe_log[namesake]}")
+    [[ -n $namesake && $namesake != Second && $namesake != "$twin" ]] &&
+        grep -q "	$twin	" "$finder_log" && grep -q "	$namesake	" "$finder_log"
+}
+netns_wait_until "the namesake on h3 to take a free name, and h2 to list both" names_apart
+netns_log "taken names: '$(published_name "${probe_log[twin]}")' on h1, '$(published_name "${probe_log[namesake]}")' on h3"
 
 # --- More tables than a finder keeps -------------------------------------------------------------
 start_probe many h1 "70 tables on h1" --publish Many 4249 Nuvo 桌 2 1 70

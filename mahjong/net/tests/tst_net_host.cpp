@@ -527,8 +527,7 @@ void TestNetHost::mutatedFramesNeverHurtTheHost() {
         if (lengthChanged) {
             // The host may now wait for the rest of a frame that never comes, or have dropped
             // the stream: the joiner goes, as a crashed one would, and comes back.
-            waitUntil([&] { return t.on([&] { return t.host->connections(); }) > 0; }, 0);
-            QVERIFY(waitUntil([&] { return roundTrip(player); }, kEventMs));
+            QVERIFY(waitUntil([&] { return !fuzzer.client.writing(); }, kEventMs));
             fuzzer.client.abort();
             fuzzer.ended = true;
             QVERIFY(t.piecesConserved());

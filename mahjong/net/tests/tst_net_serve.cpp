@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -138,12 +139,25 @@ void TestNetServe::roundsWithThreeJoinersKeepEveryPieceAndOneLog() {
             ++checked;
         }
     }
+    // The joiners stop acting; once everything they sent is handled (a round trip each), the
+    // host plays on until it waits for one of them, which that joiner's next table says.
+    for (const auto& j : joiners) {
+        j->play = false;
+    }
     for (const auto& j : joiners) {
         QVERIFY(roundTrip(*j));
         QVERIFY(j->errors.isEmpty());
     }
     // The host prints its log as it plays; every joiner's is the same, line for line.
-    QVERIFY(waitUntil([&] { return host.log == joiners[0]->log; }, kEventMs));
+    QVERIFY(waitUntil(
+        [&] {
+            const bool waiting = std::any_of(joiners.begin(), joiners.end(), [](const auto& j) {
+                return j->table && j->table->due != Due::Nothing;
+            });
+            return waiting && std::all_of(joiners.begin(), joiners.end(),
+                                          [&](const auto& j) { return j->log == host.log; });
+        },
+        kEventMs));
     for (const auto& j : joiners) {
         QCOMPARE(j->log, host.log);
     }
