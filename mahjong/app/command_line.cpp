@@ -1,5 +1,7 @@
 #include "mahjong/app/command_line.h"
 
+#include <QSet>
+
 namespace {
 
 bool portOf(const QString& text, quint16& port) {
@@ -19,16 +21,98 @@ CommandLine wrong(const QString& what) {
     return c;
 }
 
+// Qt's own options (QGuiApplication takes them out of the command line itself), with one dash
+// or two: those followed by a value, and those that stand alone.
+const QSet<QString>& qtOptionsWithValue() {
+    static const QSet<QString> names = {QStringLiteral("platform"),
+                                        QStringLiteral("platformpluginpath"),
+                                        QStringLiteral("platformtheme"),
+                                        QStringLiteral("plugin"),
+                                        QStringLiteral("qwindowgeometry"),
+                                        QStringLiteral("qwindowicon"),
+                                        QStringLiteral("qwindowtitle"),
+                                        QStringLiteral("session"),
+                                        QStringLiteral("style"),
+                                        QStringLiteral("stylesheet"),
+                                        QStringLiteral("display"),
+                                        QStringLiteral("geometry"),
+                                        QStringLiteral("name"),
+                                        QStringLiteral("title"),
+                                        QStringLiteral("visual")};
+    return names;
+}
+const QSet<QString>& qtFlags() {
+    static const QSet<QString> names = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                        QStringLiteral("sync"), QStringLiteral("nograb"),
+                                        QStringLiteral("dograb")};
+    return names;
+}
+
+QString optionName(const QString& argument) {
+    if (argument.startsWith(QLatin1String("--"))) {
+        return argument.mid(2);
+    }
+    return argument.startsWith(QLatin1Char('-')) ? argument.mid(1) : QString();
+}
+
+// --join ADDRESS[:PORT] --code CODE. An IPv6 address with a port is written in brackets.
+CommandLine join(const QStringList& own, quint16 defaultPort) {
+    if (own.size() != 4 || own[2] != QLatin1String("--code")) {
+        return wrong(QStringLiteral("--join takes ADDRESS[:PORT] --code CODE"));
+    }
+    CommandLine c;
+    c.action = CommandLine::Action::Join;
+    c.port = defaultPort;
+    c.code = own[3];
+    QString address = own[1];
+    if (address.startsWith(QLatin1Char('['))) {
+        const qsizetype close = address.indexOf(QLatin1Char(']'));
+        if (close < 0) {
+            return wrong(QStringLiteral("not an address: %1").arg(address));
+        }
+        const QString rest = address.mid(close + 1);
+        address = address.mid(1, close - 1);
+        if (!rest.isEmpty() &&
+            (!rest.startsWith(QLatin1Char(':')) || !portOf(rest.mid(1), c.port) || c.port == 0)) {
+            return wrong(QStringLiteral("not a port: %1").arg(rest.mid(1)));
+        }
+    } else if (address.count(QLatin1Char(':')) == 1) {
+        const qsizetype colon = address.indexOf(QLatin1Char(':'));
+        if (!portOf(address.mid(colon + 1), c.port) || c.port == 0) {
+            return wrong(QStringLiteral("not a port: %1").arg(address.mid(colon + 1)));
+        }
+        address = address.left(colon);
+    }
+    if (address.isEmpty()) {
+        return wrong(QStringLiteral("--join needs an address"));
+    }
+    if (c.code.isEmpty() || c.code.size() > 16) {
+        return wrong(QStringLiteral("not a join code: %1").arg(c.code));
+    }
+    c.host = address;
+    return c;
+}
+
 } // namespace
 
 CommandLine CommandLine::parse(const QStringList& arguments, quint16 defaultPort) {
+    // Qt's options are left to Qt, wherever they stand; the rest is this program's.
+    QStringList own;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString name = optionName(arguments[i]);
+        if (qtOptionsWithValue().contains(name) && i + 1 < arguments.size()) {
+            ++i;
+        } else if (!qtFlags().contains(name)) {
+            own << arguments[i];
+        }
+    }
     CommandLine c;
-    if (arguments.isEmpty()) {
+    if (own.isEmpty()) {
         return c;
     }
-    const QString& first = arguments.first();
+    const QString& first = own.first();
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-        if (arguments.size() > 1) {
+        if (own.size() > 1) {
             return wrong(QStringLiteral("--help takes nothing after it"));
         }
         c.action = Action::Help;
@@ -37,13 +121,16 @@ CommandLine CommandLine::parse(const QStringList& arguments, quint16 defaultPort
     if (first == QLatin1String("--serve")) {
         c.action = Action::Serve;
         c.port = defaultPort;
-        if (arguments.size() > 2) {
+        if (own.size() > 2) {
             return wrong(QStringLiteral("--serve takes one port at most"));
         }
-        if (arguments.size() == 2 && !portOf(arguments[1], c.port)) {
-            return wrong(QStringLiteral("not a port: %1").arg(arguments[1]));
+        if (own.size() == 2 && !portOf(own[1], c.port)) {
+            return wrong(QStringLiteral("not a port: %1").arg(own[1]));
         }
         return c;
+    }
+    if (first == QLatin1String("--join")) {
+        return join(own, defaultPort);
     }
     return wrong(QStringLiteral("unknown option: %1").arg(first));
 }
@@ -60,7 +147,14 @@ std::string CommandLine::helpText(quint16 defaultPort) {
                "                     prints the join code and the addresses; joiners take seats 1\n"
                "                     to 4 in the order they join, the computer plays the empty\n"
                "                     seats; SIGTERM or Ctrl+C end it and tell the joiners.\n"
-               "  --help, -h         顯示這段說明。Shows this help.\n")
+               "  --join 位址 ADDRESS[:埠 PORT] --code 加入碼 CODE\n"
+               "                     開啟遊戲視窗，用加入碼坐上別人開的牌桌（預設埠 %1）。\n"
+               "                     Opens the game's window at a table someone else hosts, with\n"
+               "                     its join code (port %1 by default).\n"
+               "  --help, -h         顯示這段說明。Shows this help.\n"
+               "\n"
+               "Qt 的選項（如 -platform）照常有效。Qt's own options (such as -platform) work as "
+               "always.\n")
         .arg(defaultPort)
         .toStdString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -7,9 +8,12 @@
 
 // What 象棋 was asked to do on its command line. Without options it opens its window as always.
 struct CommandLine {
-    enum class Action { Play, Serve, Help, Wrong };
+    enum class Action { Play, Serve, Join, Help, Wrong };
     Action action = Action::Play;
     quint16 port = 0;
+    // For Join: the host's name or address, and the join code.
+    QString host;
+    QString code;
     // For Wrong: the one line that says what was wrong.
     std::string error;
 

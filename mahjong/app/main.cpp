@@ -3,6 +3,7 @@
 #include "common/random_stream.h"
 #include "common/startup_trace.h"
 #include "mahjong/app/command_line.h"
+#include "mahjong/app/joiner_window.h"
 #include "mahjong/app/mainform.h"
 #include "mahjong/net/serve.h"
 
@@ -19,6 +20,15 @@ int main(int argc, char* argv[]) {
         break;
     case CommandLine::Action::Serve:
         return serve::run(argc, argv, command.port);
+    case CommandLine::Action::Join:
+        return program_main::run(
+            argc, argv, {.desktopFileName = "org.velmora.Xiangqi", .faces = {fonts::Face::Ming}},
+            [] { return std::make_unique<JoinerWindow>(); },
+            [&command](QWidget& form) {
+                auto& window = static_cast<JoinerWindow&>(form);
+                window.join(command.host, command.port, command.code,
+                            QString::fromStdString(window.state().players[kHumanSeat].Name));
+            });
     case CommandLine::Action::Help:
         std::fputs(CommandLine::helpText(serve::kDefaultPort).c_str(), stdout);
         return 0;

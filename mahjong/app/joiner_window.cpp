@@ -1,0 +1,383 @@
+#include "mahjong/app/joiner_window.h"
+
+#include "common/app_icon.h"
+#include "common/flat_button.h"
+#include "common/fonts.h"
+#include "common/palettes.h"
+#include "common/shown_text.h"
+#include "mahjong/app/mainform.h"
+#include "mahjong/dialogs/dialog_look.h"
+#include "mahjong/dialogs/title_bar.h"
+#include "mahjong/table/layout.h"
+#include "mahjong/table/move_log_list.h"
+#include "mahjong/table/round_flow.h"
+#include "mahjong/table/table_view.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kLogColour{232, 233, 211};
+const QColor kButtonColour{224, 224, 224};
+constexpr qreal kControlPointSize = 9;
+// How long a host may take to close the connection after the person leaves.
+constexpr int kLeaveMs = 3000;
+constexpr int kLeavePollMs = 50;
+// A hand with its fifth piece.
+constexpr int kHandSlots = 5;
+using Edge = TableSurface::Edge;
+
+qreal screenRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+// As on the single-player window: the table stays readable while a dialog is open.
+QPalette sameWhenDisabled(QPalette palette) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        palette.setBrush(QPalette::Disabled, r, palette.brush(QPalette::Active, r));
+    }
+    return palette;
+}
+
+Hand handOf(const std::vector<PieceCode>& shown) {
+    Hand hand{EmptySlot, EmptySlot, EmptySlot, EmptySlot, EmptySlot};
+    for (std::size_t k = 0; k < shown.size() && k < hand.size(); ++k) {
+        hand[k] = shown[k];
+    }
+    return hand;
+}
+
+} // namespace
+
+JoinerWindow::JoinerWindow(MainCommands::Seams seams, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      seams_(seams), state_(RandomStream(0)), surface_(screenRatio()),
+      commands_(
+          *this, state_, surface_, [this] { client_.send(protocol::NextRound{}); },
+          [this, seams]() mutable {
+              std::function<void()> end = std::move(seams.endProgram);
+              if (!end) {
+                  end = [] { QCoreApplication::exit(0); };
+              }
+              MainCommands::Seams own = std::move(seams);
+              own.endProgram = [this, end] { leave(end); };
+              return own;
+          }()) {
+    surface_.loadArtworkAhead();
+    setWindowTitle(QStringLiteral("Torvella v1.0"));
+    setWindowIcon(loadAppIcon(QStringLiteral("mahjong")));
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(MainForm::kClientSize);
+    palettes::paint(client, {{QPalette::Window, Qt::white}});
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+
+    tableView_ = new TableView(surface_, client);
+    tableView_->setObjectName(QStringLiteral("Pic1"));
+    tableView_->setPalette(sameWhenDisabled(tableView_->palette()));
+    tableView_->setGeometry(QRect(QPoint(0, 0), layout::kViewSize));
+    const QPoint inside(layout::kViewBorder, layout::kViewBorder);
+
+    moveLog_ = new MoveLogList(tableView_);
+    moveLog_->setObjectName(QStringLiteral("List1"));
+    moveLog_->setAccessibleName(QStringLiteral("出牌記錄"));
+    moveLog_->setGeometry(layout::kLog.translated(inside));
+    moveLog_->setFont(fonts::ming(kControlPointSize));
+    moveLog_->setUniformItemSizes(true);
+    moveLog_->setPalette(
+        sameWhenDisabled(palettes::over(moveLog_->palette(), {{QPalette::Base, kLogColour}})));
+    moveLog_->hide();
+
+    const std::array<QString, 2> captions = {QStringLiteral("摸牌"), QStringLiteral("吃牌")};
+    const std::array<QRect, 2> places = {layout::kDrawButton, layout::kTakeButton};
+    for (int i = 0; i < 2; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        auto* button = new FlatButton(captions[k], tableView_);
+        button->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        button->setGeometry(places[k].translated(inside));
+        button->setFont(fonts::ming(kControlPointSize));
+        button->setPalette(sameWhenDisabled(
+            palettes::over(button->palette(), {{QPalette::Button, kButtonColour}})));
+        button->setFocusPolicy(Qt::TabFocus);
+        button->hide();
+        connect(button, &QPushButton::clicked, this, [this, i] { choose(i == 1); });
+        (i == 0 ? drawButton_ : takeButton_) = button;
+    }
+    for (const bool take : {false, true}) {
+        auto* key =
+            new QShortcut(QKeySequence(take ? MainForm::kTakeKey : MainForm::kDrawKey), this);
+        connect(key, &QShortcut::activated, this, [this, take] {
+            QPushButton* button = take ? takeButton_ : drawButton_;
+            if (button->isVisible()) {
+                button->click();
+            }
+        });
+    }
+    // Keys 1 to 5 discard the piece in that cell of the hand.
+    for (int slot = 1; slot <= kHandSlots; ++slot) {
+        auto* key = new QShortcut(QKeySequence(QString::number(slot)), this);
+        connect(key, &QShortcut::activated, this, [this, slot] {
+            if (table_.due == protocol::Due::Discard) {
+                table_.due = protocol::Due::Nothing;
+                client_.send(protocol::Discard{.slot = slot});
+            }
+        });
+    }
+
+    menuBar()->setNativeMenuBar(false);
+    menuBar()->setFont(fonts::interfaceFont());
+    QMenu* chessGame = menuBar()->addMenu(QStringLiteral("棋局(&G)"));
+    chessGame->setFont(fonts::interfaceFont());
+    chessGame->setObjectName(QStringLiteral("ChessGame"));
+    newGame_ = chessGame->addAction(QStringLiteral("開新棋局(&N)"));
+    set_ = chessGame->addAction(QStringLiteral("遊戲設定(&S)"));
+    gameTop_ = chessGame->addAction(QStringLiteral("排行榜(&T)"));
+    chessGame->addSeparator()->setObjectName(QStringLiteral("Line1"));
+    quit_ = chessGame->addAction(QStringLiteral("結束(&X)"));
+    newGame_->setObjectName(QStringLiteral("NewGame"));
+    set_->setObjectName(QStringLiteral("Set"));
+    gameTop_->setObjectName(QStringLiteral("GameTop"));
+    quit_->setObjectName(QStringLiteral("Quit"));
+    // Only the host deals; the names are each person's own, given when joining.
+    newGame_->setEnabled(false);
+    set_->setEnabled(false);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("說明(&H)"));
+    help->setFont(fonts::interfaceFont());
+    help->setObjectName(QStringLiteral("Help"));
+    QAction* help1 = help->addAction(QStringLiteral("輔助說明(&H)"));
+    help->addSeparator()->setObjectName(QStringLiteral("line"));
+    QAction* about = help->addAction(QStringLiteral("關於Torvella(&A)"));
+    help1->setObjectName(QStringLiteral("Help1"));
+    about->setObjectName(QStringLiteral("About"));
+    connect(help1, &QAction::triggered, &commands_, &MainCommands::openHelp);
+    connect(about, &QAction::triggered, &commands_, &MainCommands::openAbout);
+    connect(newGame_, &QAction::triggered, this, &JoinerWindow::playAlone);
+    connect(gameTop_, &QAction::triggered, &commands_, &MainCommands::showLeaderboard);
+    connect(quit_, &QAction::triggered, &commands_, &MainCommands::askQuit);
+
+    connect(tableView_, &TableView::pressed, this, [this](Qt::MouseButton button) {
+        pressMayDiscard_ = button == Qt::LeftButton && table_.due == protocol::Due::Discard;
+    });
+    connect(tableView_, &TableView::released, this, &JoinerWindow::tableReleased);
+    connect(&client_, &TableClient::received, this, &JoinerWindow::received);
+    connect(&client_, &TableClient::ended, this, &JoinerWindow::endTable);
+
+    TitleBar::install(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    dialog_look::centreOnScreen(this);
+}
+
+JoinerWindow::~JoinerWindow() = default;
+
+void JoinerWindow::join(const QString& host, quint16 port, const QString& code,
+                        const QString& name) {
+    client_.join(host, port, code, name);
+}
+
+int JoinerWindow::shownSeat(int seat, int yourSeat) {
+    return (seat - yourSeat + kSeats) % kSeats + 1;
+}
+
+void JoinerWindow::received(const protocol::Message& message) {
+    if (const auto* table = std::get_if<protocol::Table>(&message)) {
+        showTable(*table);
+    } else if (std::holds_alternative<protocol::LogCleared>(message)) {
+        lines_.clear();
+        moveLog_->clear();
+        moveLog_->show();
+    } else if (const auto* line = std::get_if<protocol::Line>(&message)) {
+        lines_.append(line->name + QStringLiteral("：") + line->move);
+        addLogLine(line->name, line->move);
+    } else if (std::holds_alternative<protocol::Reminder>(message)) {
+        addLogLine(QStringLiteral("象棋"), QStringLiteral("輪到你了。It is your turn."));
+    }
+}
+
+void JoinerWindow::showTable(const protocol::Table& table) {
+    const bool roundEnds = table.roundOver && !table_.roundOver;
+    table_ = table;
+    const int me = table.yourSeat;
+    if (me < 1 || me > kSeats) {
+        return;
+    }
+    seated_ = true;
+    // The seats in the order this window shows them.
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        const protocol::SeatInfo& info = table.seats[static_cast<std::size_t>(seat - 1)];
+        PlayerRecord& p = state_.players[shownSeat(seat, me)];
+        p.Name = info.name.toStdString();
+        p.SelfDrawnCount = info.selfDrawn;
+        p.WinCount = info.wins;
+        p.DealInCount = info.dealIns;
+        p.Score = info.score;
+        p.Hand = handOf(info.shown);
+    }
+    surface_.paintOpeningTable(state_.players);
+    if (!table.revealed) {
+        for (int seat = 1; seat <= kSeats; ++seat) {
+            const protocol::SeatInfo& info = table.seats[static_cast<std::size_t>(seat - 1)];
+            if (info.held < kHandSlots) {
+                continue;
+            }
+            const int shown = shownSeat(seat, me);
+            const PlayerRecord& p = state_.players[shown];
+            switch (shown) {
+            case 1:
+                surface_.Draw(p.DrawX, p.DrawY, p.Hand[kHandSlots - 1], Edge::Above);
+                break;
+            case 2:
+                surface_.drawStrip(layout::kRightFifthStrip.x(), layout::kRightFifthStrip.y(), 2);
+                break;
+            case 3:
+                surface_.DrawBack(p.DrawX, p.DrawY, Edge::Above);
+                break;
+            default:
+                surface_.drawStrip(layout::kLeftFifthStrip.x(), layout::kLeftFifthStrip.y(), 4);
+                break;
+            }
+        }
+    }
+    for (const protocol::DiscardView& d : table.discards) {
+        surface_.Draw(d.x, d.y, d.piece, Edge::Below);
+    }
+    for (const protocol::ResultView& r : table.results) {
+        const PlayerRecord& p = state_.players[r.seat == 0 ? 1 : shownSeat(r.seat, me)];
+        surface_.drawBanner(p.BannerX, p.BannerY, static_cast<TableSurface::Banner>(r.banner));
+    }
+    if (table.revealed) {
+        surface_.RevealHands(state_.players, table.winner == 0 ? 0 : shownSeat(table.winner, me));
+    }
+    drawButton_->setVisible(table.due == protocol::Due::DrawOrTake);
+    takeButton_->setVisible(table.due == protocol::Due::DrawOrTake && table.takeAllowed);
+    state_.RoundOver = table.roundOver;
+    if (roundEnds) {
+        // 下一局 on the leaderboard tells the host; it deals once every person has pressed it.
+        state_.NextRoundPending = true;
+        commands_.showLeaderboard();
+    }
+}
+
+void JoinerWindow::addLogLine(const QString& name, const QString& move) {
+    // As on the single-player window: a long name is cut, never the move.
+    const QString tail = QStringLiteral("：") + move;
+    const QFontMetrics metrics(moveLog_->font());
+    const int margin =
+        moveLog_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, moveLog_) + 1;
+    const int room = moveLog_->width() - 2 * moveLog_->frameWidth() -
+                     moveLog_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, moveLog_) -
+                     2 * margin - metrics.horizontalAdvance(tail);
+    const QString shownName = metrics.elidedText(name, Qt::ElideRight, std::max(room, 0));
+    const int previous = moveLog_->currentRow();
+    moveLog_->addItem(shown_text::isolated(shownName) + tail);
+    moveLog_->setCurrentRow(previous + 1);
+    moveLog_->show();
+}
+
+void JoinerWindow::tableReleased(Qt::MouseButton button, QPointF pos) {
+    const bool mayDiscard = pressMayDiscard_;
+    pressMayDiscard_ = false;
+    if (button != Qt::LeftButton || !mayDiscard || table_.due != protocol::Due::Discard) {
+        return;
+    }
+    const int slot = RoundFlow::handCellAt(pos);
+    if (slot == 0) {
+        return;
+    }
+    // Sent once: the host's next table says what follows.
+    table_.due = protocol::Due::Nothing;
+    client_.send(protocol::Discard{.slot = slot});
+}
+
+void JoinerWindow::choose(bool take) {
+    if (table_.due != protocol::Due::DrawOrTake || (take && !table_.takeAllowed)) {
+        return;
+    }
+    table_.due = protocol::Due::Nothing;
+    drawButton_->hide();
+    takeButton_->hide();
+    client_.send(protocol::Choose{.take = take});
+}
+
+void JoinerWindow::endTable(const QString& why) {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    table_.due = protocol::Due::Nothing;
+    drawButton_->hide();
+    takeButton_->hide();
+    if (leaving_) {
+        return;
+    }
+    if (!why.isEmpty()) {
+        addLogLine(QStringLiteral("象棋"), why);
+    }
+    if (seated_) {
+        addLogLine(QStringLiteral("象棋"),
+                   QStringLiteral("按「開新棋局」一個人繼續打。Press 開新棋局 to play on alone."));
+        newGame_->setEnabled(true);
+    }
+}
+
+void JoinerWindow::playAlone() {
+    if (!ended_ || alone_) {
+        return;
+    }
+    alone_ = std::make_unique<MainForm>(RandomStream::fromEntropy(), nullptr, seams_);
+    // The table as this seat saw it: itself at the bottom, the names and tallies kept.
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        const PlayerRecord& was = state_.players[seat];
+        PlayerRecord& p = alone_->state().players[seat];
+        p.Name = was.Name;
+        p.SelfDrawnCount = was.SelfDrawnCount;
+        p.WinCount = was.WinCount;
+        p.DealInCount = was.DealInCount;
+        p.Score = was.Score;
+    }
+    alone_->move(pos());
+    alone_->show();
+    hide();
+    alone_->DealRound();
+}
+
+void JoinerWindow::leave(std::function<void()> endProgram) {
+    if (ended_ || !client_.connected()) {
+        endProgram();
+        return;
+    }
+    leaving_ = true;
+    client_.leave();
+    // The program ends once the host has closed the connection, or after a while without.
+    auto* wait = new QTimer(this);
+    wait->setInterval(kLeavePollMs);
+    connect(wait, &QTimer::timeout, this, [this, wait, endProgram, polls = 0]() mutable {
+        if (!client_.connected() || ++polls * kLeavePollMs >= kLeaveMs) {
+            wait->stop();
+            endProgram();
+        }
+    });
+    wait->start();
+}
+
+void JoinerWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    commands_.askQuit();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "mahjong/app/main_commands.h"
+#include "mahjong/net/protocol.h"
+#include "mahjong/net/table_client.h"
+#include "mahjong/state/game_state.h"
+#include "mahjong/table/table_surface.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+
+class MainForm;
+class QAction;
+class QListWidget;
+class QPushButton;
+class TableView;
+
+// 象棋 at a table someone else hosts: the table seen from this seat (itself at the bottom, the
+// next seat in turn order at the right, and so on), painted anew from every table the host
+// sends. The host decides everything; this window only shows what it is told and sends what the
+// person chooses. When the table ends the window says so in the log and stays open.
+class JoinerWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit JoinerWindow(MainCommands::Seams seams = {}, QWidget* parent = nullptr);
+    ~JoinerWindow() override;
+
+    void join(const QString& host, quint16 port, const QString& code, const QString& name);
+
+    TableClient& client() { return client_; }
+    GameState& state() { return state_; }
+    const TableSurface& surface() const { return surface_; }
+    MainCommands& commands() { return commands_; }
+    TableView* tableView() const { return tableView_; }     // "Pic1"
+    QListWidget* moveLog() const { return moveLog_; }       // "List1"
+    QPushButton* drawButton() const { return drawButton_; } // "Command1_0", 摸牌
+    QPushButton* takeButton() const { return takeButton_; } // "Command1_1", 吃牌
+    QAction* newGameAction() const { return newGame_; }     // "NewGame", always disabled
+    QAction* quitAction() const { return quit_; }           // "Quit"
+
+    // The log's lines as the host words them: name, "：", move.
+    QStringList logLines() const { return lines_; }
+    // The last table the host sent, and whether the table has ended.
+    const protocol::Table& table() const { return table_; }
+    bool ended() const { return ended_; }
+
+    // After the table has ended, 開新棋局 goes on alone: a single-player window with the names,
+    // tallies and scores as they were, this seat at the bottom, the others played by the
+    // computer. Null until then.
+    MainForm* alone() const { return alone_.get(); }
+
+    // The seat as this window shows it (1 bottom, 2 right, 3 top, 4 left).
+    static int shownSeat(int seat, int yourSeat);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void received(const protocol::Message& message);
+    void showTable(const protocol::Table& table);
+    void addLogLine(const QString& name, const QString& move);
+    void tableReleased(Qt::MouseButton button, QPointF pos);
+    void choose(bool take);
+    void endTable(const QString& why);
+    void leave(std::function<void()> endProgram);
+    void playAlone();
+
+    MainCommands::Seams seams_;
+    GameState state_;
+    TableSurface surface_;
+    TableClient client_;
+    MainCommands commands_;
+    protocol::Table table_;
+    QStringList lines_;
+    bool ended_ = false;
+    bool leaving_ = false;
+    bool pressMayDiscard_ = false;
+    bool seated_ = false;
+    std::unique_ptr<MainForm> alone_;
+
+    TableView* tableView_ = nullptr;
+    QListWidget* moveLog_ = nullptr;
+    QPushButton* drawButton_ = nullptr;
+    QPushButton* takeButton_ = nullptr;
+    QAction* newGame_ = nullptr;
+    QAction* set_ = nullptr;
+    QAction* gameTop_ = nullptr;
+    QAction* quit_ = nullptr;
+};
