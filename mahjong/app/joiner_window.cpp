@@ -1,57 +1,31 @@
 #include "mahjong/app/joiner_window.h"
 
 #include "common/app_icon.h"
-#include "common/flat_button.h"
-#include "common/fonts.h"
-#include "common/palettes.h"
-#include "common/shown_text.h"
 #include "mahjong/app/mainform.h"
+#include "mahjong/app/table_window.h"
 #include "mahjong/dialogs/dialog_look.h"
 #include "mahjong/dialogs/title_bar.h"
 #include "mahjong/table/layout.h"
-#include "mahjong/table/move_log_list.h"
 #include "mahjong/table/round_flow.h"
 #include "mahjong/table/table_view.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QListWidget>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
-#include <QStyle>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace {
 
-const QColor kLogColour{232, 233, 211};
-const QColor kButtonColour{224, 224, 224};
-constexpr qreal kControlPointSize = 9;
 // How long a host may take to close the connection after the person leaves.
 constexpr int kLeaveMs = 3000;
 constexpr int kLeavePollMs = 50;
 // A hand with its fifth piece.
 constexpr int kHandSlots = 5;
 using Edge = TableSurface::Edge;
-
-qreal screenRatio() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1.0;
-}
-
-// As on the single-player window: the table stays readable while a dialog is open.
-QPalette sameWhenDisabled(QPalette palette) {
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto r = static_cast<QPalette::ColorRole>(role);
-        palette.setBrush(QPalette::Disabled, r, palette.brush(QPalette::Active, r));
-    }
-    return palette;
-}
 
 Hand handOf(const std::vector<PieceCode>& shown) {
     Hand hand{EmptySlot, EmptySlot, EmptySlot, EmptySlot, EmptySlot};
@@ -67,7 +41,7 @@ JoinerWindow::JoinerWindow(MainCommands::Seams seams, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      seams_(seams), state_(RandomStream(0)), surface_(screenRatio()),
+      seams_(seams), state_(RandomStream(0)), surface_(table_window::screenRatio()),
       commands_(
           *this, state_, surface_, [this] { client_.send(protocol::NextRound{}); },
           [this, seams]() mutable {
@@ -83,43 +57,14 @@ JoinerWindow::JoinerWindow(MainCommands::Seams seams, QWidget* parent)
     setWindowTitle(QStringLiteral("Torvella v1.0"));
     setWindowIcon(loadAppIcon(QStringLiteral("mahjong")));
 
-    auto* client = new QWidget(this);
-    client->setFixedSize(MainForm::kClientSize);
-    palettes::paint(client, {{QPalette::Window, Qt::white}});
-    client->setAutoFillBackground(true);
-    setCentralWidget(client);
-
-    tableView_ = new TableView(surface_, client);
-    tableView_->setObjectName(QStringLiteral("Pic1"));
-    tableView_->setPalette(sameWhenDisabled(tableView_->palette()));
-    tableView_->setGeometry(QRect(QPoint(0, 0), layout::kViewSize));
-    const QPoint inside(layout::kViewBorder, layout::kViewBorder);
-
-    moveLog_ = new MoveLogList(tableView_);
-    moveLog_->setObjectName(QStringLiteral("List1"));
-    moveLog_->setAccessibleName(QStringLiteral("出牌記錄"));
-    moveLog_->setGeometry(layout::kLog.translated(inside));
-    moveLog_->setFont(fonts::ming(kControlPointSize));
-    moveLog_->setUniformItemSizes(true);
-    moveLog_->setPalette(
-        sameWhenDisabled(palettes::over(moveLog_->palette(), {{QPalette::Base, kLogColour}})));
-    moveLog_->hide();
-
-    const std::array<QString, 2> captions = {QStringLiteral("摸牌"), QStringLiteral("吃牌")};
-    const std::array<QRect, 2> places = {layout::kDrawButton, layout::kTakeButton};
-    for (int i = 0; i < 2; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        auto* button = new FlatButton(captions[k], tableView_);
-        button->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        button->setGeometry(places[k].translated(inside));
-        button->setFont(fonts::ming(kControlPointSize));
-        button->setPalette(sameWhenDisabled(
-            palettes::over(button->palette(), {{QPalette::Button, kButtonColour}})));
-        button->setFocusPolicy(Qt::TabFocus);
-        button->hide();
-        connect(button, &QPushButton::clicked, this, [this, i] { choose(i == 1); });
-        (i == 0 ? drawButton_ : takeButton_) = button;
-    }
+    const table_window::Controls controls =
+        table_window::buildTable(*this, surface_, MainForm::kClientSize);
+    tableView_ = controls.tableView;
+    moveLog_ = controls.moveLog;
+    drawButton_ = controls.drawButton;
+    takeButton_ = controls.takeButton;
+    connect(drawButton_, &QPushButton::clicked, this, [this] { choose(false); });
+    connect(takeButton_, &QPushButton::clicked, this, [this] { choose(true); });
     for (const bool take : {false, true}) {
         auto* key =
             new QShortcut(QKeySequence(take ? MainForm::kTakeKey : MainForm::kDrawKey), this);
@@ -141,33 +86,16 @@ JoinerWindow::JoinerWindow(MainCommands::Seams seams, QWidget* parent)
         });
     }
 
-    menuBar()->setNativeMenuBar(false);
-    menuBar()->setFont(fonts::interfaceFont());
-    QMenu* chessGame = menuBar()->addMenu(QStringLiteral("棋局(&G)"));
-    chessGame->setFont(fonts::interfaceFont());
-    chessGame->setObjectName(QStringLiteral("ChessGame"));
-    newGame_ = chessGame->addAction(QStringLiteral("開新棋局(&N)"));
-    set_ = chessGame->addAction(QStringLiteral("遊戲設定(&S)"));
-    gameTop_ = chessGame->addAction(QStringLiteral("排行榜(&T)"));
-    chessGame->addSeparator()->setObjectName(QStringLiteral("Line1"));
-    quit_ = chessGame->addAction(QStringLiteral("結束(&X)"));
-    newGame_->setObjectName(QStringLiteral("NewGame"));
-    set_->setObjectName(QStringLiteral("Set"));
-    gameTop_->setObjectName(QStringLiteral("GameTop"));
-    quit_->setObjectName(QStringLiteral("Quit"));
+    const table_window::Menu menu = table_window::buildMenu(*this);
+    newGame_ = menu.newGame;
+    set_ = menu.set;
+    gameTop_ = menu.gameTop;
+    quit_ = menu.quit;
     // Only the host deals; the names are each person's own, given when joining.
     newGame_->setEnabled(false);
     set_->setEnabled(false);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("說明(&H)"));
-    help->setFont(fonts::interfaceFont());
-    help->setObjectName(QStringLiteral("Help"));
-    QAction* help1 = help->addAction(QStringLiteral("輔助說明(&H)"));
-    help->addSeparator()->setObjectName(QStringLiteral("line"));
-    QAction* about = help->addAction(QStringLiteral("關於Torvella(&A)"));
-    help1->setObjectName(QStringLiteral("Help1"));
-    about->setObjectName(QStringLiteral("About"));
-    connect(help1, &QAction::triggered, &commands_, &MainCommands::openHelp);
-    connect(about, &QAction::triggered, &commands_, &MainCommands::openAbout);
+    connect(menu.help1, &QAction::triggered, &commands_, &MainCommands::openHelp);
+    connect(menu.about, &QAction::triggered, &commands_, &MainCommands::openAbout);
     connect(newGame_, &QAction::triggered, this, &JoinerWindow::playAlone);
     connect(gameTop_, &QAction::triggered, &commands_, &MainCommands::showLeaderboard);
     connect(quit_, &QAction::triggered, &commands_, &MainCommands::askQuit);
@@ -276,18 +204,7 @@ void JoinerWindow::showTable(const protocol::Table& table) {
 }
 
 void JoinerWindow::addLogLine(const QString& name, const QString& move) {
-    // As on the single-player window: a long name is cut, never the move.
-    const QString tail = QStringLiteral("：") + move;
-    const QFontMetrics metrics(moveLog_->font());
-    const int margin =
-        moveLog_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, moveLog_) + 1;
-    const int room = moveLog_->width() - 2 * moveLog_->frameWidth() -
-                     moveLog_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, moveLog_) -
-                     2 * margin - metrics.horizontalAdvance(tail);
-    const QString shownName = metrics.elidedText(name, Qt::ElideRight, std::max(room, 0));
-    const int previous = moveLog_->currentRow();
-    moveLog_->addItem(shown_text::isolated(shownName) + tail);
-    moveLog_->setCurrentRow(previous + 1);
+    table_window::addLogLine(*moveLog_, name, move);
     moveLog_->show();
 }
 

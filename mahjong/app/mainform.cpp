@@ -1,14 +1,10 @@
 #include "mahjong/app/mainform.h"
 
 #include "common/app_icon.h"
-#include "common/flat_button.h"
 #include "common/fonts.h"
-#include "common/palettes.h"
-#include "common/shown_text.h"
+#include "mahjong/app/table_window.h"
 #include "mahjong/dialogs/dialog_look.h"
 #include "mahjong/dialogs/title_bar.h"
-#include "mahjong/table/layout.h"
-#include "mahjong/table/move_log_list.h"
 #include "mahjong/table/table_access.h"
 #include "mahjong/table/table_accessible.h"
 #include "mahjong/table/table_view.h"
@@ -16,47 +12,19 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QListWidget>
-#include <QMenuBar>
+#include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
-#include <QStyle>
-
-#include <algorithm>
-
-namespace {
-
-const QColor kLogColour{232, 233, 211};
-const QColor kButtonColour{224, 224, 224};
-constexpr qreal kControlPointSize = 9;
-
-qreal screenRatio() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1.0;
-}
-
-// The main window ignores input while a dialog is open, but the table must stay readable then
-// (the round's result lines are in the log exactly when the leaderboard is up): the log and
-// the buttons look as they do when enabled. Only the menu shows that it is disabled.
-QPalette sameWhenDisabled(QPalette palette) {
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto r = static_cast<QPalette::ColorRole>(role);
-        palette.setBrush(QPalette::Disabled, r, palette.brush(QPalette::Active, r));
-    }
-    return palette;
-}
-
-} // namespace
 
 MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainCommands::Seams seams,
                    QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      state_(random), surface_(screenRatio()), flow_(state_, surface_, std::move(pacer)),
+      state_(random), surface_(table_window::screenRatio()),
+      flow_(state_, surface_, std::move(pacer)),
       commands_(
           *this, state_, surface_, [this] { DealRound(); }, std::move(seams)) {
     // The first deal needs the artwork: it is decoded while the window is built and mapped.
@@ -66,47 +34,14 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
     // Before the table view exists: Qt keeps the first interface it finds for a widget.
     installTableAccessibility();
 
-    auto* client = new QWidget(this);
-    client->setFixedSize(kClientSize);
-    palettes::paint(client, {{QPalette::Window, Qt::white}});
-    client->setAutoFillBackground(true);
-    setCentralWidget(client);
-
-    tableView_ = new TableView(surface_, client);
-    tableView_->setObjectName(QStringLiteral("Pic1"));
-    tableView_->setPalette(sameWhenDisabled(tableView_->palette()));
-    // The table view is one pixel larger than the client area each way, as the form lays it
-    // out; its sunken border leaves the table's drawing area.
-    tableView_->setGeometry(QRect(QPoint(0, 0), layout::kViewSize));
-    Q_ASSERT(tableView_->contentsRect().size() == TableSurface::kSize);
-    const QPoint inside(layout::kViewBorder, layout::kViewBorder);
-
-    moveLog_ = new MoveLogList(tableView_);
-    moveLog_->setObjectName(QStringLiteral("List1"));
-    moveLog_->setAccessibleName(QStringLiteral("出牌記錄"));
-    moveLog_->setGeometry(layout::kLog.translated(inside));
-    moveLog_->setFont(fonts::ming(kControlPointSize));
-    // Every line is one line of one font: the log need not measure each new line to lay out.
-    moveLog_->setUniformItemSizes(true);
-    moveLog_->setPalette(
-        sameWhenDisabled(palettes::over(moveLog_->palette(), {{QPalette::Base, kLogColour}})));
-    moveLog_->hide();
-
-    const std::array<QString, 2> captions = {QStringLiteral("摸牌"), QStringLiteral("吃牌")};
-    const std::array<QRect, 2> places = {layout::kDrawButton, layout::kTakeButton};
-    for (int i = 0; i < 2; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        auto* button = new FlatButton(captions[k], tableView_);
-        button->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        button->setGeometry(places[k].translated(inside));
-        button->setFont(fonts::ming(kControlPointSize));
-        button->setPalette(sameWhenDisabled(
-            palettes::over(button->palette(), {{QPalette::Button, kButtonColour}})));
-        button->setFocusPolicy(Qt::TabFocus);
-        button->hide();
-        const auto which = i == 0 ? RoundFlow::Button::Draw : RoundFlow::Button::Take;
-        connect(button, &QPushButton::clicked, this, [this, which] { flow_.pressButton(which); });
-        (i == 0 ? drawButton_ : takeButton_) = button;
+    const table_window::Controls controls = table_window::buildTable(*this, surface_, kClientSize);
+    tableView_ = controls.tableView;
+    moveLog_ = controls.moveLog;
+    drawButton_ = controls.drawButton;
+    takeButton_ = controls.takeButton;
+    for (const auto which : {RoundFlow::Button::Draw, RoundFlow::Button::Take}) {
+        connect(button(which), &QPushButton::clicked, this,
+                [this, which] { flow_.pressButton(which); });
     }
 
     tableAccess_ = new TableAccess(*tableView_, state_, flow_);
@@ -142,33 +77,14 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
 MainForm::~MainForm() = default;
 
 void MainForm::buildMenu() {
-    menuBar()->setNativeMenuBar(false);
-    // The menus name the interface's face: a popup is a window of its own and does not take the
-    // bar's font.
-    menuBar()->setFont(fonts::interfaceFont());
-    QMenu* chessGame = menuBar()->addMenu(QStringLiteral("棋局(&G)"));
-    chessGame->setFont(fonts::interfaceFont());
-    chessGame->setObjectName(QStringLiteral("ChessGame"));
-    newGame_ = chessGame->addAction(QStringLiteral("開新棋局(&N)"));
-    set_ = chessGame->addAction(QStringLiteral("遊戲設定(&S)"));
-    gameTop_ = chessGame->addAction(QStringLiteral("排行榜(&T)"));
-    buildLevelMenu(chessGame);
-    chessGame->addSeparator()->setObjectName(QStringLiteral("Line1"));
-    quit_ = chessGame->addAction(QStringLiteral("結束(&X)"));
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("說明(&H)"));
-    help->setFont(fonts::interfaceFont());
-    help->setObjectName(QStringLiteral("Help"));
-    help1_ = help->addAction(QStringLiteral("輔助說明(&H)"));
-    help->addSeparator()->setObjectName(QStringLiteral("line"));
-    about_ = help->addAction(QStringLiteral("關於Torvella(&A)"));
-
-    newGame_->setObjectName(QStringLiteral("NewGame"));
-    set_->setObjectName(QStringLiteral("Set"));
-    gameTop_->setObjectName(QStringLiteral("GameTop"));
-    quit_->setObjectName(QStringLiteral("Quit"));
-    help1_->setObjectName(QStringLiteral("Help1"));
-    about_->setObjectName(QStringLiteral("About"));
+    const table_window::Menu menu =
+        table_window::buildMenu(*this, [this](QMenu* chessGame) { buildLevelMenu(chessGame); });
+    newGame_ = menu.newGame;
+    set_ = menu.set;
+    gameTop_ = menu.gameTop;
+    quit_ = menu.quit;
+    help1_ = menu.help1;
+    about_ = menu.about;
 
     connect(newGame_, &QAction::triggered, this, &MainForm::DealRound);
     connect(set_, &QAction::triggered, &commands_, &MainCommands::openSettings);
@@ -207,19 +123,7 @@ void MainForm::DealRound() {
 }
 
 void MainForm::addLogLine(const QString& name, const QString& move) {
-    // The move is what the line is for: a name too long for the log is cut, never the move.
-    // The room is that of a line beside the scroll bar, which comes once the log fills.
-    const QString tail = QStringLiteral("：") + move;
-    const QFontMetrics metrics(moveLog_->font());
-    const int margin =
-        moveLog_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, moveLog_) + 1;
-    const int room = moveLog_->width() - 2 * moveLog_->frameWidth() -
-                     moveLog_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, moveLog_) -
-                     2 * margin - metrics.horizontalAdvance(tail);
-    const QString shownName = metrics.elidedText(name, Qt::ElideRight, std::max(room, 0));
-    const int previous = moveLog_->currentRow();
-    moveLog_->addItem(shown_text::isolated(shownName) + tail);
-    moveLog_->setCurrentRow(previous + 1);
+    table_window::addLogLine(*moveLog_, name, move);
 }
 
 void MainForm::showButtons(bool draw, bool take) {
