@@ -51,25 +51,21 @@
 # Traffic goes only between the namespaces made here; the namespace that holds the network's
 # bridge ("sw") has no address. Every loop is bounded in count and time.
 
-netns_start_time=$EPOCHREALTIME
+# The process checks, the default timeout, the polling and the ending of processes are
+# session.sh's (sourced once).
+if ! declare -F e2e_end_tagged >/dev/null; then
+    # shellcheck source=session.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+fi
 
-netns_default_timeout() {
-    local load cores
-    read -r load _ </proc/loadavg
-    cores=$(nproc)
-    awk -v l="$load" -v n="$cores" 'BEGIN { f = l / n; if (f < 1) f = 1; if (f > 4) f = 4;
-        printf "%d\n", 30 * f + 0.5 }'
-}
-netns_timeout=${NETNS_TIMEOUT:-$(netns_default_timeout)}
+netns_start_time=$EPOCHREALTIME
+netns_timeout=${NETNS_TIMEOUT:-$(e2e_default_timeout)}
 
 netns_log() {
     printf 'netns %6.2fs: %s\n' "$(awk -v a="$netns_start_time" -v b="$EPOCHREALTIME" 'BEGIN{print b-a}')" "$*"
 }
 
-netns_fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+netns_fail() { e2e_fail "$@"; }
 
 netns_skip() {
     echo "SKIP: $*"
@@ -84,9 +80,6 @@ netns_require() {
         command -v "$tool" >/dev/null || netns_fail "$tool is not installed (tools/setup-deps --test)"
     done
 }
-
-# Whether process $1 runs (a zombie does not).
-netns_alive() { [[ -e /proc/$1 && $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]; }
 
 netns_init() {
     netns_name=$1
@@ -203,7 +196,7 @@ netns_add_daemon() {
 netns_how_ended() {
     local pid=$1 status=0
     if [[ -z ${netns_statuses[$pid]:-} ]]; then
-        netns_alive "$pid" && { echo "still running"; return 0; }
+        e2e_alive "$pid" && { echo "still running"; return 0; }
         wait "$pid" 2>"$netns_work/wait.err" || status=$?
         if ((status == 127)) && grep -q "not a child" "$netns_work/wait.err"; then
             netns_statuses[$pid]="ended"
@@ -219,26 +212,17 @@ netns_how_ended() {
 netns_fail_if_ended() {
     local i
     for i in "${!netns_daemon_pids[@]}"; do
-        netns_alive "${netns_daemon_pids[$i]}" ||
+        e2e_alive "${netns_daemon_pids[$i]}" ||
             netns_fail "${netns_daemon_names[$i]} $(netns_how_ended "${netns_daemon_pids[$i]}") while waiting for $1"
     done
     for i in "${!netns_watched_pids[@]}"; do
         [[ -n ${netns_watched_ok[$i]:-} ]] && continue
-        netns_alive "${netns_watched_pids[$i]}" ||
+        e2e_alive "${netns_watched_pids[$i]}" ||
             netns_fail "${netns_watched_names[$i]} $(netns_how_ended "${netns_watched_pids[$i]}") while waiting for $1"
     done
 }
 
-netns_wait_until() {
-    local what=$1
-    shift
-    local deadline=$((SECONDS + netns_timeout))
-    until "$@" >/dev/null 2>&1; do
-        netns_fail_if_ended "$what"
-        ((SECONDS < deadline)) || netns_fail "timed out after ${netns_timeout}s waiting for $what"
-        sleep 0.1
-    done
-}
+netns_wait_until() { e2e_wait_checking "$netns_timeout" netns_fail_if_ended "$@"; }
 
 netns_delay() {
     local host=$1 ms=$2 jitter=$3 i=${1#h} sw dir
@@ -410,36 +394,8 @@ EOF
     netns_log "$host: avahi-daemon runs"
 }
 
-netns_tagged_pids() {
-    local environ pid
-    for environ in /proc/[0-9]*/environ; do
-        pid=${environ#/proc/}
-        pid=${pid%/environ}
-        [[ $pid == "$$" || $pid == "$BASHPID" ]] && continue
-        if grep -qzxF "VELMORA_NETNS_TAG=$netns_tag" "$environ" 2>/dev/null; then
-            echo "$pid"
-        fi
-    done
-}
-
-# TERM, then KILL for those still there after five seconds.
-netns_end_processes() {
-    local pids=("$@") pid i alive
-    [[ ${#pids[@]} -eq 0 ]] && return 0
-    kill -TERM "${pids[@]}" 2>/dev/null || true
-    for ((i = 0; i < 50; i++)); do
-        alive=0
-        for pid in "${pids[@]}"; do
-            netns_alive "$pid" && alive=1
-        done
-        [[ $alive -eq 0 ]] && return 0
-        sleep 0.1
-    done
-    kill -KILL "${pids[@]}" 2>/dev/null || true
-}
-
 netns_cleanup() {
-    local status=$? entry lines name file pid ns i programs=() daemons=()
+    local status=$? ns i
     if ((status != 0 && netns_skipping == 0)); then
         echo "--- the processes of the network, at the failure:" >&2
         for i in "${!netns_daemon_pids[@]}"; do
@@ -448,26 +404,9 @@ netns_cleanup() {
         for i in "${!netns_watched_pids[@]}"; do
             echo "  ${netns_watched_names[$i]} (process ${netns_watched_pids[$i]}): $(netns_how_ended "${netns_watched_pids[$i]}")" >&2
         done
-        for entry in "${netns_logs[@]}"; do
-            IFS='|' read -r lines name file <<<"$entry"
-            echo "--- $name:" >&2
-            tail -n "$lines" "$file" >&2 2>/dev/null || true
-        done
+        e2e_print_logs "${netns_logs[@]}"
     fi
-    # Programs first, then the daemons in the reverse order of their start.
-    for ((i = ${#netns_daemon_pids[@]} - 1; i >= 0; i--)); do
-        daemons+=("${netns_daemon_pids[$i]}")
-    done
-    while read -r pid; do
-        [[ " ${daemons[*]} " == *" $pid "* ]] || programs+=("$pid")
-    done < <(netns_tagged_pids)
-    netns_end_processes "${programs[@]}"
-    for pid in "${daemons[@]}"; do
-        netns_end_processes "$pid"
-    done
-    mapfile -t programs < <(netns_tagged_pids)
-    netns_end_processes "${programs[@]}"
-    wait 2>/dev/null || true
+    e2e_end_tagged "VELMORA_NETNS_TAG=$netns_tag" "${netns_daemon_pids[@]}"
     # A namespace goes with its links, bridges and taps once no process is left in it.
     for ns in "${netns_made[@]}"; do
         ip netns del "$ns" 2>/dev/null || echo "could not remove the namespace $ns" >&2
@@ -475,6 +414,8 @@ netns_cleanup() {
     [[ -n ${netns_work:-} ]] && rm -rf "$netns_work"
     trap - EXIT
     if [[ -n $netns_previous_trap ]]; then
+        # The previous cleanup reads the status from $?; under set -e that would end here.
+        set +e
         (exit "$status")
         eval "$netns_previous_trap"
     fi

@@ -150,13 +150,17 @@ e2e_fail_if_ended() {
 
 # Waits until the command succeeds, at most $e2e_timeout seconds; fails at once when a server of
 # the session or a watched program has ended meanwhile.
-e2e_wait_until() {
-    local what=$1
-    shift
-    local deadline=$((SECONDS + e2e_timeout))
+e2e_wait_until() { e2e_wait_checking "$e2e_timeout" e2e_fail_if_ended "$@"; }
+
+# e2e_wait_checking SECONDS CHECK WHAT CMD...: runs CMD every 0.1 s until it succeeds, at most
+# SECONDS, and "CHECK WHAT" before each retry (it fails the test when waiting is pointless).
+e2e_wait_checking() {
+    local seconds=$1 check=$2 what=$3
+    shift 3
+    local deadline=$((SECONDS + seconds))
     until "$@" >/dev/null 2>&1; do
-        e2e_fail_if_ended "$what"
-        ((SECONDS < deadline)) || e2e_fail "timed out after ${e2e_timeout}s waiting for $what"
+        "$check" "$what"
+        ((SECONDS < deadline)) || e2e_fail "timed out after ${seconds}s waiting for $what"
         sleep 0.1
     done
 }
@@ -195,13 +199,15 @@ e2e_start_service() {
     e2e_show_log_on_failure "$name" "$e2e_work/$log.log" 20
 }
 
+# The processes, other than this shell, whose environment holds the entry $1 (by default the
+# session's tag).
 e2e_tagged_pids() {
-    local environ pid
+    local entry=${1:-VELMORA_E2E_TAG=$e2e_tag} environ pid
     for environ in /proc/[0-9]*/environ; do
         pid=${environ#/proc/}
         pid=${pid%/environ}
         [[ $pid == "$$" || $pid == "$BASHPID" ]] && continue
-        if grep -qzxF "VELMORA_E2E_TAG=$e2e_tag" "$environ" 2>/dev/null; then
+        if grep -qzxF "$entry" "$environ" 2>/dev/null; then
             echo "$pid"
         fi
     done
@@ -223,8 +229,40 @@ e2e_end_processes() {
     kill -KILL "${pids[@]}" 2>/dev/null || true
 }
 
+# Shows the logs named by entries "LINES|NAME|FILE": the last LINES lines of each, on standard
+# error.
+e2e_print_logs() {
+    local entry lines name file
+    for entry in "$@"; do
+        IFS='|' read -r lines name file <<<"$entry"
+        echo "--- $name:" >&2
+        tail -n "$lines" "$file" >&2 2>/dev/null || true
+    done
+}
+
+# Ends every process whose environment holds the entry $1: the programs first, then the servers
+# (the process ids after $1, in the order of their start) in the reverse order, then whatever
+# they left behind; and waits for this shell's children.
+e2e_end_tagged() {
+    local entry=$1 pid i services=() programs=()
+    shift
+    for ((i = $#; i >= 1; i--)); do
+        services+=("${!i}")
+    done
+    while read -r pid; do
+        [[ " ${services[*]} " == *" $pid "* ]] || programs+=("$pid")
+    done < <(e2e_tagged_pids "$entry")
+    e2e_end_processes "${programs[@]}"
+    for pid in "${services[@]}"; do
+        e2e_end_processes "$pid"
+    done
+    mapfile -t programs < <(e2e_tagged_pids "$entry")
+    e2e_end_processes "${programs[@]}"
+    wait 2>/dev/null || true
+}
+
 e2e_cleanup() {
-    local status=$? entry lines name file pid services=() programs=() i
+    local status=$? i
     if [[ $status -ne 0 ]]; then
         declare -F e2e_on_failure >/dev/null && e2e_on_failure
         echo "--- the processes this test started, at the failure:" >&2
@@ -236,26 +274,10 @@ e2e_cleanup() {
             e2e_how_ended "${e2e_watched_pids[$i]}"
             echo "  ${e2e_watched_names[$i]} (process ${e2e_watched_pids[$i]}): $e2e_how" >&2
         done
-        for entry in "${e2e_logs[@]}"; do
-            IFS='|' read -r lines name file <<<"$entry"
-            echo "--- $name:" >&2
-            tail -n "$lines" "$file" >&2 2>/dev/null || true
-        done
+        e2e_print_logs "${e2e_logs[@]}"
     fi
-    # The programs first, then the servers in the reverse order of their start, the X server last.
-    for ((i = ${#e2e_service_pids[@]} - 1; i >= 0; i--)); do
-        services+=("${e2e_service_pids[$i]}")
-    done
-    while read -r pid; do
-        [[ " ${services[*]} " == *" $pid "* ]] || programs+=("$pid")
-    done < <(e2e_tagged_pids)
-    e2e_end_processes "${programs[@]}"
-    for pid in "${services[@]}"; do
-        e2e_end_processes "$pid"
-    done
-    mapfile -t programs < <(e2e_tagged_pids)
-    e2e_end_processes "${programs[@]}"
-    wait 2>/dev/null || true
+    # The X server, started first, ends last.
+    e2e_end_tagged "VELMORA_E2E_TAG=$e2e_tag" "${e2e_service_pids[@]}"
     rm -rf "$e2e_work"
     exit "$status"
 }
