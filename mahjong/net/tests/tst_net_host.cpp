@@ -186,6 +186,11 @@ void TestNetHost::roundsShowEachSeatOnlyWhatItMaySee() {
     for (const auto& j : joiners) {
         j->play = false;
     }
+    // A move sent before that may still be on its way: once each joiner's round trip is back,
+    // the host has handled all of them, and nothing but the computer moves the game on.
+    for (const auto& j : joiners) {
+        QVERIFY(roundTrip(*j));
+    }
     QVERIFY(waitUntil(
         [&] {
             if (!t.waitsForPeople()) {
