@@ -1,4 +1,4 @@
-// The figures of 象棋 that its description fixes, each against a literal number: the two pauses,
+// The fixed figures of 象棋, each against a literal number: the two pauses,
 // the client areas, the rectangles of the controls and the colours. A changed constant anywhere
 // in the code fails here, whatever the other tests compare with.
 #include "mahjong/app/testing/manual_table.h"

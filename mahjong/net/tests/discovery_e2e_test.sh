@@ -102,7 +102,7 @@ echo "discovery: announced on h1, listed on h2 after $found_after ms"
 [[ $(field "$line" free) == 3 ]] || check_fail "free seats: $line"
 [[ $(field "$line" version) == 1 ]] || check_fail "version: $line"
 [[ $(field "$line" port) == 4242 ]] || check_fail "port: $line"
-[[ $(field "$line" addresses) == 10.77.0.1 ]] || check_fail "addresses: $line"
+[[ $(field "$line" addresses) == "$(netns_addr h1)" ]] || check_fail "addresses: $line"
 
 # --- Its free seats change, then it is withdrawn -----------------------------------------------
 changed_at=$(now_ms)

@@ -23,7 +23,7 @@ CASES = [
     dict(what="a free function returning a template", path="launcher/a.cpp",
          text="std::function<QVariant(Table&)> ClientArea(On on) {\n    return {};\n}\n",
          status=1, names=["ClientArea"]),
-    dict(what="one of the design's names", path="mahjong/rules/a.h",
+    dict(what="one of the game's own names", path="mahjong/rules/a.h",
          text="bool IsWinningHand(const Hand& hand);\nvoid DealRound();\n", status=0,
          names=[]),
     dict(what="constructors, macros, Qt values and calls", path="mahjong/state/a.cpp",
