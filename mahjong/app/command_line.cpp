@@ -118,11 +118,11 @@ CommandLine CommandLine::parse(const QStringList& arguments, quint16 defaultPort
         c.action = Action::Help;
         return c;
     }
-    if (first == QLatin1String("--serve")) {
-        c.action = Action::Serve;
+    if (first == QLatin1String("--serve") || first == QLatin1String("--host")) {
+        c.action = first == QLatin1String("--serve") ? Action::Serve : Action::Host;
         c.port = defaultPort;
         if (own.size() > 2) {
-            return wrong(QStringLiteral("--serve takes one port at most"));
+            return wrong(QStringLiteral("%1 takes one port at most").arg(first));
         }
         if (own.size() == 2 && !portOf(own[1], c.port)) {
             return wrong(QStringLiteral("not a port: %1").arg(own[1]));
@@ -147,6 +147,12 @@ std::string CommandLine::helpText(quint16 defaultPort) {
                "                     prints the join code and the addresses; joiners take seats 1\n"
                "                     to 4 in the order they join, the computer plays the empty\n"
                "                     seats; SIGTERM or Ctrl+C end it and tell the joiners.\n"
+               "  --host [埠 PORT]   開啟遊戲視窗並開一張網路牌桌（預設埠 %1）：你坐第 1 位，\n"
+               "                     加入的人依序坐第 2 到 4 位；加入碼印在標準輸出，也在\n"
+               "                     「網路對局」視窗裡。\n"
+               "                     Opens the game's window with a network table (port %1 by\n"
+               "                     default): you take seat 1, joiners seats 2 to 4; the join\n"
+               "                     code is printed and shown in the 網路對局 window.\n"
                "  --join 位址 ADDRESS[:埠 PORT] --code 加入碼 CODE\n"
                "                     開啟遊戲視窗，用加入碼坐上別人開的牌桌（預設埠 %1）。\n"
                "                     Opens the game's window at a table someone else hosts, with\n"

@@ -8,7 +8,7 @@
 
 // What 象棋 was asked to do on its command line. Without options it opens its window as always.
 struct CommandLine {
-    enum class Action { Play, Serve, Join, Help, Wrong };
+    enum class Action { Play, Serve, Host, Join, Help, Wrong };
     Action action = Action::Play;
     quint16 port = 0;
     // For Join: the host's name or address, and the join code.

@@ -6,8 +6,37 @@
 #include "mahjong/app/joiner_window.h"
 #include "mahjong/app/mainform.h"
 #include "mahjong/net/serve.h"
+#include "mahjong/net/table_host.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+void print(const QString& line) {
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// 象棋 --host: the table is open from the start, its code printed for whoever started it and
+// shown in the 網路對局 window.
+void openTableAtStart(MainForm& form, quint16 port) {
+    QString error;
+    TableHost* host = form.openTable(port, &error);
+    if (!host) {
+        std::fprintf(stderr, "象棋: cannot open the table: %s\n", error.toUtf8().constData());
+        QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
+        return;
+    }
+    print(QStringLiteral("join code: %1").arg(host->code()));
+    print(QStringLiteral("port: %1").arg(host->port()));
+    form.commands().openNetwork();
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QStringList arguments;
@@ -17,6 +46,7 @@ int main(int argc, char* argv[]) {
     const CommandLine command = CommandLine::parse(arguments, serve::kDefaultPort);
     switch (command.action) {
     case CommandLine::Action::Play:
+    case CommandLine::Action::Host:
         break;
     case CommandLine::Action::Serve:
         return serve::run(argc, argv, command.port);
@@ -41,8 +71,12 @@ int main(int argc, char* argv[]) {
         // The one random stream of the run, seeded once: every shuffle and every computer's
         // random discard draws from it.
         [] { return std::make_unique<MainForm>(RandomStream::fromEntropy()); },
-        [](QWidget& form) {
-            static_cast<MainForm&>(form).DealRound();
+        [&command](QWidget& widget) {
+            auto& form = static_cast<MainForm&>(widget);
+            form.DealRound();
             startup_trace::mark("round dealt");
+            if (command.action == CommandLine::Action::Host) {
+                openTableAtStart(form, command.port);
+            }
         });
 }

@@ -23,6 +23,7 @@ MainCommands::~MainCommands() {
     delete topForm_.data();
     delete quitForm_.data();
     delete aboutForm_.data();
+    delete networkForm_.data();
 }
 
 template <typename Dialog, typename Make>
@@ -55,9 +56,21 @@ void MainCommands::askQuit() {
     state_.Quitting = true;
     openOrRaise(quitForm_, [this] {
         auto* form = new QuitForm(host_);
-        connect(form, &QuitForm::quitConfirmed, this, [this] { endProgram_(); });
+        connect(form, &QuitForm::quitConfirmed, this, [this] {
+            if (beforeEnd_) {
+                beforeEnd_(endProgram_);
+            } else {
+                endProgram_();
+            }
+        });
         return form;
     });
+}
+
+void MainCommands::openNetwork() {
+    if (makeNetworkForm_) {
+        openOrRaise(networkForm_, makeNetworkForm_);
+    }
 }
 
 void MainCommands::openHelp() {

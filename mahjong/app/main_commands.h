@@ -40,6 +40,12 @@ public:
                  std::function<void()> dealRound, Seams seams = {}, QObject* parent = nullptr);
     ~MainCommands() override;
 
+    // What runs once the quit question is answered, before the program ends: it is handed the
+    // ending and calls it when it is done (a table over the network says goodbye first).
+    void setBeforeEnd(std::function<void(std::function<void()> end)> beforeEnd) {
+        beforeEnd_ = std::move(beforeEnd);
+    }
+
     // 遊戲設定.
     void openSettings();
     // 排行榜, and the end of a round: opens the leaderboard, or brings the open one up to date
@@ -47,6 +53,9 @@ public:
     void showLeaderboard();
     // 結束, and a request to close the main window: Quitting is set and the quit window opens.
     void askQuit();
+    // 網路對局: `make` builds its dialog (the window that holds the table hands it in).
+    void setNetworkForm(std::function<QDialog*()> make) { makeNetworkForm_ = std::move(make); }
+    void openNetwork();
     // 輔助說明.
     void openHelp();
     // 關於Torvella.
@@ -60,6 +69,7 @@ public:
     TopForm* leaderboard() const { return open(topForm_); }
     QuitForm* quitWindow() const { return open(quitForm_); }
     AboutForm* about() const { return open(aboutForm_); }
+    QDialog* networkForm() const { return open(networkForm_); }
     QMessageBox* helpMessage() const { return help_.message(); }
     // The game's own window showing the help page, or null.
     QTextBrowser* helpWindow() const { return help_.pageWindow(); }
@@ -77,10 +87,13 @@ private:
     TableSurface& surface_;
     std::function<void()> dealRound_;
     std::function<void()> endProgram_;
+    std::function<void(std::function<void()>)> beforeEnd_;
     DialogHost host_;
     HelpOpener help_;
     QPointer<SetForm> setForm_;
     QPointer<TopForm> topForm_;
     QPointer<QuitForm> quitForm_;
     QPointer<AboutForm> aboutForm_;
+    std::function<QDialog*()> makeNetworkForm_;
+    QPointer<QDialog> networkForm_;
 };

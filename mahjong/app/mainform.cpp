@@ -5,6 +5,8 @@
 #include "mahjong/app/table_window.h"
 #include "mahjong/dialogs/dialog_look.h"
 #include "mahjong/dialogs/title_bar.h"
+#include "mahjong/net/open_table.h"
+#include "mahjong/net/table_host.h"
 #include "mahjong/table/table_access.h"
 #include "mahjong/table/table_accessible.h"
 #include "mahjong/table/table_view.h"
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 
 MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainCommands::Seams seams,
                    QWidget* parent)
@@ -26,7 +29,8 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
       state_(random), surface_(table_window::screenRatio()),
       flow_(state_, surface_, std::move(pacer)),
       commands_(
-          *this, state_, surface_, [this] { DealRound(); }, std::move(seams)) {
+          *this, state_, surface_, [this] { nextRound(); }, std::move(seams)) {
+    commands_.setBeforeEnd([this](const std::function<void()>& end) { endTableThen(end); });
     // The first deal needs the artwork: it is decoded while the window is built and mapped.
     surface_.loadArtworkAhead();
     setWindowTitle(QStringLiteral("Torvella v1.0"));
@@ -77,8 +81,11 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
 MainForm::~MainForm() = default;
 
 void MainForm::buildMenu() {
-    const table_window::Menu menu =
-        table_window::buildMenu(*this, [this](QMenu* chessGame) { buildLevelMenu(chessGame); });
+    const table_window::Menu menu = table_window::buildMenu(*this, [this](QMenu* chessGame) {
+        network_ = chessGame->addAction(QStringLiteral("網路對局(&L)…"));
+        network_->setObjectName(QStringLiteral("NetworkTable"));
+        buildLevelMenu(chessGame);
+    });
     newGame_ = menu.newGame;
     set_ = menu.set;
     gameTop_ = menu.gameTop;
@@ -92,6 +99,7 @@ void MainForm::buildMenu() {
     connect(quit_, &QAction::triggered, &commands_, &MainCommands::askQuit);
     connect(help1_, &QAction::triggered, &commands_, &MainCommands::openHelp);
     connect(about_, &QAction::triggered, &commands_, &MainCommands::openAbout);
+    connect(network_, &QAction::triggered, &commands_, &MainCommands::openNetwork);
 }
 
 void MainForm::buildLevelMenu(QMenu* chessGame) {
@@ -120,6 +128,50 @@ void MainForm::buildLevelMenu(QMenu* chessGame) {
 
 void MainForm::DealRound() {
     flow_.DealRound();
+}
+
+void MainForm::nextRound() {
+    if (tableHost_) {
+        tableHost_->pressNextAtHost();
+    } else {
+        DealRound();
+    }
+}
+
+TableHost* MainForm::openTable(quint16 port, QString* error) {
+    if (tableHost_) {
+        return tableHost_.get();
+    }
+    TableHost::Options options;
+    options.headless = false;
+    auto host = std::make_unique<TableHost>(state_, flow_, std::move(options));
+    if (!host->listen(QHostAddress::Any, port)) {
+        if (error) {
+            *error = host->errorString();
+        }
+        return nullptr;
+    }
+    open_table::announce(*host, QString::fromStdString(state_.players[kHumanSeat].Name));
+    tableHost_ = std::move(host);
+    return tableHost_.get();
+}
+
+void MainForm::endTableThen(const std::function<void()>& end) {
+    if (!tableHost_ || tableHost_->connections() == 0) {
+        end();
+        return;
+    }
+    // Every joiner is told; whoever has not closed within a few seconds is left.
+    constexpr int kGoodbyeMs = 3000;
+    auto ended = std::make_shared<bool>(false);
+    const auto once = [end, ended] {
+        if (!std::exchange(*ended, true)) {
+            end();
+        }
+    };
+    connect(tableHost_.get(), &TableHost::closed, this, once);
+    QTimer::singleShot(kGoodbyeMs, this, once);
+    tableHost_->endTable(open_table::endedByHost());
 }
 
 void MainForm::addLogLine(const QString& name, const QString& move) {

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -17,6 +18,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class TableAccess;
+class TableHost;
 class TableView;
 
 // The main window of 象棋: the table with the move log and the buttons 摸牌 and 吃牌 on it, and
@@ -45,8 +47,18 @@ public:
     RoundFlow& flow() { return flow_; }
 
     // A new round at once (開新棋局, the leaderboard's 下一局, start-up): ends the cycle that is
-    // running, keeps names, tallies and scores.
+    // running, keeps names, tallies and scores. At a table others have joined it is dealt for
+    // everyone.
     void DealRound();
+
+    // Opens a table that others join from their own computers, on `port` (0: any free one):
+    // this window's person keeps seat 1, joiners take the computer's seats 2 to 4 as they come,
+    // and the leaderboard's 下一局 deals once every connected person has pressed it. The table
+    // is announced on the local network. Null, with *error, when it cannot be opened; the open
+    // table when there is one already.
+    TableHost* openTable(quint16 port, QString* error);
+    // The open table, or null.
+    TableHost* tableHost() const { return tableHost_.get(); }
     // The open leaderboard, or null.
     TopForm* leaderboard() const { return commands_.leaderboard(); }
 
@@ -72,6 +84,8 @@ public:
     QAction* quitAction() const { return quit_; }       // "Quit"
     QAction* help1Action() const { return help1_; }     // "Help1"
     QAction* aboutAction() const { return about_; }     // "About"
+    // 網路對局, after 排行榜: hosting a table or joining one.
+    QAction* networkAction() const { return network_; } // "NetworkTable"
     // 電腦強度's items 普通, 進階, 高手: "LevelNormal", "LevelAdvanced", "LevelExpert", in the
     // submenu "ComputerLevel".
     QAction* levelAction(ComputerLevel level) const {
@@ -83,6 +97,10 @@ protected:
 
 private:
     void buildMenu();
+    // The leaderboard's 下一局: alone it deals; at a table it counts as this seat's press.
+    void nextRound();
+    // After the quit question: the joiners are told the table ends before `end` runs.
+    void endTableThen(const std::function<void()>& end);
     void buildLevelMenu(QMenu* chessGame);
     void addLogLine(const QString& name, const QString& move);
     void showButtons(bool draw, bool take);
@@ -91,7 +109,10 @@ private:
     GameState state_;
     TableSurface surface_;
     RoundFlow flow_;
-    // After the state, the surface and the flow: its dialogs refer to them and go first.
+    // Plays through the flow for the people at other computers; the dialogs show it.
+    std::unique_ptr<TableHost> tableHost_;
+    // After the state, the surface, the flow and the table: its dialogs refer to them and go
+    // first.
     MainCommands commands_;
 
     TableView* tableView_ = nullptr;
@@ -105,5 +126,6 @@ private:
     QAction* quit_ = nullptr;
     QAction* help1_ = nullptr;
     QAction* about_ = nullptr;
+    QAction* network_ = nullptr;
     std::array<QAction*, 3> levelActions_{};
 };

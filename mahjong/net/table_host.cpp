@@ -47,6 +47,11 @@ TableHost::TableHost(GameState& state, RoundFlow& flow, Options options, QObject
     }
     connect(&flow_, &RoundFlow::tableChanged, this, &TableHost::sendTables);
     connect(&flow_, &RoundFlow::logCleared, this, [this] {
+        // A round is dealt: by everyone's 下一局, or by the host's own 開新棋局 at any time.
+        roundOver_ = false;
+        for (Seat& s : seats_) {
+            s.pressedNext = false;
+        }
         log_.clear();
         for (const auto& peer : peers_) {
             if (peer->seat != 0) {
@@ -554,20 +559,34 @@ void TableHost::maybeDealNext() {
     int people = 0;
     for (int seat = 1; seat <= kSeats; ++seat) {
         const Seat& s = seats_[static_cast<std::size_t>(seat)];
-        if (s.peer && !s.silent) {
+        if (holder(seat) == Holder::Host || (s.peer && !s.silent)) {
             ++people;
             if (!s.pressedNext) {
                 return;
             }
         }
     }
-    if (people == 0 || !options_.headless) {
-        // An empty table waits for someone; the host's own person deals from its window.
+    if (people == 0) {
+        // An empty table waits for someone.
         return;
     }
-    roundOver_ = false;
     state_.NextRoundPending = false;
     flow_.DealRound();
+}
+
+void TableHost::pressNextAtHost() {
+    Seat& s = seats_[static_cast<std::size_t>(kHumanSeat)];
+    if (options_.headless || !roundOver_ || s.pressedNext) {
+        return;
+    }
+    s.pressedNext = true;
+    sendTables();
+    maybeDealNext();
+}
+
+bool TableHost::waitingForOthers() const {
+    return !options_.headless && roundOver_ &&
+           seats_[static_cast<std::size_t>(kHumanSeat)].pressedNext;
 }
 
 void TableHost::endTable(const QString& sentence) {

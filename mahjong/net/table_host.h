@@ -60,6 +60,12 @@ public:
     // Tells every joiner `sentence` and closes the table; the round flow stays with the host.
     void endTable(const QString& sentence);
 
+    // The host's own person pressed 下一局: the next round is dealt once every connected person
+    // has pressed it too. Dealing at once (開新棋局) is the round flow's DealRound().
+    void pressNextAtHost();
+    // The host's own person has pressed 下一局 and others have not yet.
+    bool waitingForOthers() const;
+
     // The deadlines of silent and idle seats; a timer calls it every second.
     void checkTimes();
 

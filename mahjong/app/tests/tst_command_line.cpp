@@ -34,6 +34,11 @@ TEST(CommandLine, EachFormIsReadOrRefused) {
          .arguments = {"--serve", "0"},
          .action = Action::Serve,
          .port = 0},
+        {.name = "host", .arguments = {"--host"}, .action = Action::Host, .port = 47321},
+        {.name = "host on a port",
+         .arguments = {"--host", "6001"},
+         .action = Action::Host,
+         .port = 6001},
         {.name = "serve beside a Qt option",
          .arguments = {"-platform", "offscreen", "--serve", "7"},
          .action = Action::Serve,
@@ -95,6 +100,16 @@ TEST(CommandLine, EachFormIsReadOrRefused) {
          .action = Action::Wrong,
          .port = 0,
          .errorHas = "one port"},
+        {.name = "host on two ports",
+         .arguments = {"--host", "1", "2"},
+         .action = Action::Wrong,
+         .port = 0,
+         .errorHas = "--host takes one port"},
+        {.name = "host on no port",
+         .arguments = {"--host", "-1"},
+         .action = Action::Wrong,
+         .port = 0,
+         .errorHas = "not a port: -1"},
         {.name = "join without a code",
          .arguments = {"--join", "h"},
          .action = Action::Wrong,
@@ -129,7 +144,7 @@ TEST(CommandLine, EachFormIsReadOrRefused) {
     for (const Case& row : rows) {
         const CommandLine c = CommandLine::parse(row.arguments, 47321);
         EXPECT_EQ(c.action, row.action) << row.name;
-        if (row.action == Action::Serve || row.action == Action::Join) {
+        if (row.action == Action::Serve || row.action == Action::Host || row.action == Action::Join) {
             EXPECT_EQ(c.port, row.port) << row.name;
         }
         if (row.action == Action::Join) {
@@ -145,7 +160,7 @@ TEST(CommandLine, EachFormIsReadOrRefused) {
 
 TEST(CommandLine, TheHelpIsInBothLanguages) {
     const std::string help = CommandLine::helpText(47321);
-    for (const char* word : {"--serve", "--join", "--code", "--help", "47321", "用法", "Usage",
+    for (const char* word : {"--serve", "--host", "--join", "--code", "--help", "47321", "用法", "Usage",
                              "加入碼", "join code"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
