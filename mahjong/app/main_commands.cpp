@@ -40,8 +40,15 @@ bool MainCommands::openOrRaise(QPointer<Dialog>& slot, Make make) {
 void MainCommands::openSettings() {
     openOrRaise(setForm_, [this] {
         auto* form = new SetForm(state_.players, host_);
-        connect(form, &SetForm::namesChanged, this,
-                [this] { surface_.repaintNames(state_.players); });
+        for (int seat = 2; seat <= kSeats && namedByOwnPerson_; ++seat) {
+            if (namedByOwnPerson_(seat)) {
+                form->keepName(seat);
+            }
+        }
+        connect(form, &SetForm::namesChanged, this, [this] {
+            surface_.repaintNames(state_.players);
+            emit namesChanged();
+        });
         return form;
     });
 }

@@ -46,6 +46,11 @@ public:
         beforeEnd_ = std::move(beforeEnd);
     }
 
+    // Seats whose names their own people give (at a network table): 遊戲設定 leaves them alone.
+    void setNamedByOwnPerson(std::function<bool(int seat)> named) {
+        namedByOwnPerson_ = std::move(named);
+    }
+
     // 遊戲設定.
     void openSettings();
     // 排行榜, and the end of a round: opens the leaderboard, or brings the open one up to date
@@ -74,6 +79,10 @@ public:
     // The game's own window showing the help page, or null.
     QTextBrowser* helpWindow() const { return help_.pageWindow(); }
 
+signals:
+    // 遊戲設定's 確定 wrote the names back.
+    void namesChanged();
+
 private:
     template <typename Dialog> Dialog* open(const QPointer<Dialog>& dialog) const {
         return dialog && host_.isOpen(dialog) ? dialog.data() : nullptr;
@@ -88,6 +97,7 @@ private:
     std::function<void()> dealRound_;
     std::function<void()> endProgram_;
     std::function<void(std::function<void()>)> beforeEnd_;
+    std::function<bool(int)> namedByOwnPerson_;
     DialogHost host_;
     HelpOpener help_;
     QPointer<SetForm> setForm_;

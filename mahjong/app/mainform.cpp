@@ -2,10 +2,13 @@
 
 #include "common/app_icon.h"
 #include "common/fonts.h"
+#include "mahjong/app/joiner_window.h"
+#include "mahjong/app/network_form.h"
 #include "mahjong/app/table_window.h"
 #include "mahjong/dialogs/dialog_look.h"
 #include "mahjong/dialogs/title_bar.h"
 #include "mahjong/net/open_table.h"
+#include "mahjong/net/serve.h"
 #include "mahjong/net/table_host.h"
 #include "mahjong/table/table_access.h"
 #include "mahjong/table/table_accessible.h"
@@ -29,7 +32,8 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
       state_(random), surface_(table_window::screenRatio()),
       flow_(state_, surface_, std::move(pacer)),
       commands_(
-          *this, state_, surface_, [this] { nextRound(); }, std::move(seams)) {
+          *this, state_, surface_, [this] { nextRound(); }, seams),
+      seams_(std::move(seams)) {
     commands_.setBeforeEnd([this](const std::function<void()>& end) { endTableThen(end); });
     // The first deal needs the artwork: it is decoded while the window is built and mapped.
     surface_.loadArtworkAhead();
@@ -61,6 +65,18 @@ MainForm::MainForm(RandomStream random, std::unique_ptr<Pacer> pacer, MainComman
     }
 
     buildMenu();
+    commands_.setNetworkForm([this] {
+        NetworkForm::Actions actions;
+        actions.openTable = [this](QString* error) {
+            // The usual port, or any free one when something else has it.
+            TableHost* host = openTable(serve::kDefaultPort, nullptr);
+            return host ? host : openTable(0, error);
+        };
+        actions.join = [this](const QString& host, quint16 port, const QString& code) {
+            joinTable(host, port, code);
+        };
+        return new NetworkForm(commands_.host(), state_, std::move(actions), tableHost_.get());
+    });
 
     connect(tableView_, &TableView::pressed, &flow_, &RoundFlow::tablePressed);
     connect(tableView_, &TableView::released, &flow_, &RoundFlow::tableReleased);
@@ -152,8 +168,30 @@ TableHost* MainForm::openTable(quint16 port, QString* error) {
         return nullptr;
     }
     open_table::announce(*host, QString::fromStdString(state_.players[kHumanSeat].Name));
+    // The names the host gives (its own, the computer seats') reach every joiner's table.
+    connect(&commands_, &MainCommands::namesChanged, host.get(), &TableHost::namesChanged);
+    commands_.setNamedByOwnPerson([host = host.get()](int seat) {
+        return host->holder(seat) == TableHost::Holder::Person ||
+               host->holder(seat) == TableHost::Holder::Away;
+    });
     tableHost_ = std::move(host);
     return tableHost_.get();
+}
+
+JoinerWindow* MainForm::joinTable(const QString& host, quint16 port, const QString& code) {
+    if (joined_) {
+        return joined_.get();
+    }
+    if (tableHost_) {
+        // A person sits at one table at a time.
+        tableHost_->endTable(open_table::endedByHost());
+    }
+    joined_ = std::make_unique<JoinerWindow>(seams_);
+    joined_->move(pos());
+    joined_->show();
+    hide();
+    joined_->join(host, port, code, QString::fromStdString(state_.players[kHumanSeat].Name));
+    return joined_.get();
 }
 
 void MainForm::endTableThen(const std::function<void()>& end) {

@@ -17,6 +17,7 @@ class QAction;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class JoinerWindow;
 class TableAccess;
 class TableHost;
 class TableView;
@@ -59,6 +60,10 @@ public:
     TableHost* openTable(quint16 port, QString* error);
     // The open table, or null.
     TableHost* tableHost() const { return tableHost_.get(); }
+    // Sits down at a table someone else hosts: a joiner's window takes this one's place (and
+    // this window's own table, if it had opened one, ends). The joiner's window once made.
+    JoinerWindow* joinTable(const QString& host, quint16 port, const QString& code);
+    JoinerWindow* joinedWindow() const { return joined_.get(); }
     // The open leaderboard, or null.
     TopForm* leaderboard() const { return commands_.leaderboard(); }
 
@@ -114,6 +119,9 @@ private:
     // After the state, the surface, the flow and the table: its dialogs refer to them and go
     // first.
     MainCommands commands_;
+    MainCommands::Seams seams_;
+    // The window at a table someone else hosts, once this person has joined one.
+    std::unique_ptr<JoinerWindow> joined_;
 
     TableView* tableView_ = nullptr;
     QListWidget* moveLog_ = nullptr;

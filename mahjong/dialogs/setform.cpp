@@ -268,16 +268,28 @@ std::string SetForm::nameIn(const NameBox& box) {
 void SetForm::finish(bool keepNames) {
     if (keepNames) {
         for (int seat = 1; seat <= kSeats; ++seat) {
-            players_[seat].Name = nameIn(nameBoxes_[static_cast<std::size_t>(seat - 1)]);
+            if (!kept_[static_cast<std::size_t>(seat)]) {
+                players_[seat].Name = nameIn(nameBoxes_[static_cast<std::size_t>(seat - 1)]);
+            }
         }
         emit namesChanged();
     }
     host_.close(this);
 }
 
+void SetForm::keepName(int seat) {
+    if (seat < 2 || seat > kSeats) {
+        return;
+    }
+    kept_[static_cast<std::size_t>(seat)] = true;
+    computerNameCombos_[static_cast<std::size_t>(seat - 2)]->setEnabled(false);
+}
+
 void SetForm::restoreDefaults() {
     for (std::size_t i = 0; i < 3; ++i) {
-        showName(nameBoxes_[i + 1], Players::kComputerNames[i]);
+        if (!kept_[i + 2]) {
+            showName(nameBoxes_[i + 1], Players::kComputerNames[i]);
+        }
     }
 }
 

@@ -49,6 +49,10 @@ public:
     QPushButton* cancelButton() const { return cancelButton_; }     // "Command1_1", 取消
     QPushButton* defaultsButton() const { return defaultsButton_; } // "Command2", 預設
 
+    // At a network table a person's name is their own: seat's (2 to 4) box is shown but cannot be
+    // changed, and neither 確定 nor 預設 touches it.
+    void keepName(int seat);
+
 signals:
     // 確定 wrote the names back into the players.
     void namesChanged();
@@ -75,6 +79,7 @@ private:
 
     Players& players_;
     DialogHost& host_;
+    std::array<bool, kSeats + 1> kept_{}; // index 1 to 4
     EtchedFrame* humanFrame_ = nullptr;
     EtchedFrame* computerFrame_ = nullptr;
     QLineEdit* humanNameEdit_ = nullptr;

@@ -23,10 +23,12 @@ int freeSeats(const TableHost& host) {
 
 TableAnnouncer* announce(TableHost& host, const QString& hostName) {
     const QString machine = QSysInfo::machineHostName();
-    auto* announcer = new TableAnnouncer(
-        protocol::kVersion,
-        machine.isEmpty() ? hostName : hostName + QStringLiteral(" @ ") + machine, host.port(),
-        hostName, QStringLiteral("象棋"), freeSeats(host), &host);
+    // Listed by the person's name and the machine's, so two tables of one person stay apart.
+    const QString name = machine.isEmpty() || machine == hostName
+                             ? hostName
+                             : hostName + QStringLiteral(" @ ") + machine;
+    auto* announcer = new TableAnnouncer(protocol::kVersion, name, host.port(), hostName,
+                                         QStringLiteral("象棋"), freeSeats(host), &host);
     QObject::connect(&host, &TableHost::seatsChanged, announcer,
                      [announcer, &host] { announcer->setFreeSeats(freeSeats(host)); });
     return announcer;

@@ -1,6 +1,7 @@
 #include "mahjong/net/serve.h"
 
 #include "common/random_stream.h"
+#include "mahjong/net/open_table.h"
 #include "mahjong/net/quick_pacer.h"
 #include "mahjong/net/table_host.h"
 #include "mahjong/state/game_state.h"
@@ -8,8 +9,8 @@
 #include "mahjong/table/table_surface.h"
 
 #include <QGuiApplication>
-#include <QNetworkInterface>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QTimer>
 
 #include <csignal>
@@ -72,12 +73,11 @@ int run(int argc, char* argv[], quint16 port) {
     }
     print(QStringLiteral("join code: %1").arg(host.code()));
     print(QStringLiteral("port: %1").arg(host.port()));
-    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
-        if (a.protocol() == QAbstractSocket::IPv4Protocol ||
-            (a.protocol() == QAbstractSocket::IPv6Protocol && a.scopeId().isEmpty())) {
-            print(QStringLiteral("address: %1").arg(a.toString()));
-        }
+    for (const QHostAddress& a : open_table::reachableAddresses()) {
+        print(QStringLiteral("address: %1").arg(a.toString()));
     }
+    // Listed on the LAN by the machine's name: nobody sits at this host.
+    open_table::announce(host, QSysInfo::machineHostName());
     QObject::connect(&flow, &RoundFlow::logCleared, &app, [] { print(QStringLiteral("round")); });
     QObject::connect(&flow, &RoundFlow::lineLogged, &app,
                      [](const QString& name, const QString& move) {
@@ -99,7 +99,7 @@ int run(int argc, char* argv[], quint16 port) {
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
         notifier.setEnabled(false);
         print(QStringLiteral("ending"));
-        host.endTable(QStringLiteral("主機已結束這張桌子。The host has ended the table."));
+        host.endTable(open_table::endedByHost());
         // The joiners are told; whoever does not close within a few seconds is left.
         QTimer::singleShot(3000, &app, &QCoreApplication::quit);
     });

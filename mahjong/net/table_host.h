@@ -66,6 +66,9 @@ public:
     // The host's own person has pressed 下一局 and others have not yet.
     bool waitingForOthers() const;
 
+    // The host changed seats' names: every joiner's table shows them.
+    void namesChanged() { sendTables(); }
+
     // The deadlines of silent and idle seats; a timer calls it every second.
     void checkTimes();
 

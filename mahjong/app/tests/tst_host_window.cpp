@@ -2,16 +2,23 @@
 // window, two scripted joiners on loopback take seats 2 and 3, the computer keeps seat 4. The
 // leaderboard's 下一局 deals only once everyone connected has pressed it, 開新棋局 deals anew for
 // everyone, and 結束 tells every joiner before the program ends.
+#include "mahjong/app/joiner_window.h"
+#include "mahjong/app/network_form.h"
 #include "mahjong/app/testing/manual_table.h"
 #include "mahjong/dialogs/quitform.h"
+#include "mahjong/dialogs/setform.h"
 #include "mahjong/dialogs/topform.h"
 #include "mahjong/net/table_host.h"
 #include "mahjong/net/tests/scripted_joiner.h"
 #include "mahjong/net/tests/wait_until.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSslSocket>
+#include <QTabWidget>
 #include <QTest>
 
 #include <array>
@@ -105,6 +112,9 @@ private slots:
     void theHostPressingLastDeals();
     void aNewGameDealsForEveryone();
     void quittingTellsEveryJoiner();
+    void settingsLeaveThePeoplesNames();
+    void theMenuOpensATable();
+    void theMenuJoinsATable();
 };
 
 void TestHostWindow::joinersTakeTheComputersSeats() {
@@ -235,6 +245,80 @@ void TestHostWindow::quittingTellsEveryJoiner() {
     // The program is ended once, by the table closing or by the wait after it.
     QTest::qWait(0);
     QCOMPARE(h.t.endRequests, 1);
+}
+
+void TestHostWindow::settingsLeaveThePeoplesNames() {
+    HostedTable h;
+    QVERIFY(h.open());
+    h.t.form().setAction()->trigger();
+    SetForm* form = h.t.commands().settings();
+    QVERIFY(form != nullptr);
+    // Seats 2 and 3 are the joiners', seat 4 the computer's.
+    QVERIFY(!form->computerNameCombo(0)->isEnabled());
+    QVERIFY(!form->computerNameCombo(1)->isEnabled());
+    QVERIFY(form->computerNameCombo(2)->isEnabled());
+    QTest::mouseClick(form->defaultsButton(), Qt::LeftButton);
+    form->humanNameEdit()->setText(QStringLiteral("主人"));
+    form->computerNameCombo(1)->setEditText(QStringLiteral("changed"));
+    form->computerNameCombo(2)->setEditText(QStringLiteral("電腦四"));
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QCOMPARE(h.t.state().players[2].Name, std::string("joiner1"));
+    QCOMPARE(h.t.state().players[3].Name, std::string("joiner2"));
+    QCOMPARE(h.t.state().players[4].Name, std::string("電腦四"));
+    // Every joiner's table names the host's seats anew.
+    QVERIFY(waitUntil(
+        [&] {
+            const auto& seats = h.joiners[0]->table->seats;
+            return seats[0].name == QStringLiteral("主人") &&
+                   seats[3].name == QStringLiteral("電腦四") &&
+                   seats[1].name == QStringLiteral("joiner1");
+        },
+        kEventMs));
+}
+
+void TestHostWindow::theMenuOpensATable() {
+    ManualTable t;
+    t.form().DealRound();
+    t.form().networkAction()->trigger();
+    auto* form = qobject_cast<NetworkForm*>(t.commands().networkForm());
+    QVERIFY(form != nullptr);
+    QVERIFY(!t.form().isEnabled());
+    QTest::mouseClick(form->openButton(), Qt::LeftButton);
+    TableHost* host = t.form().tableHost();
+    QVERIFY(host != nullptr);
+    QVERIFY(form->codeLabel()->text().contains(host->code()));
+    QCOMPARE(host->holder(1), TableHost::Holder::Host);
+    // Asked again, the open table is shown, not a second one.
+    form->close();
+    t.form().networkAction()->trigger();
+    form = qobject_cast<NetworkForm*>(t.commands().networkForm());
+    QVERIFY(form != nullptr);
+    QVERIFY(form->codeLabel()->text().contains(host->code()));
+    QVERIFY(!form->openButton()->isVisibleTo(form));
+}
+
+void TestHostWindow::theMenuJoinsATable() {
+    HostedTable other;
+    QVERIFY(other.open());
+    ManualTable t;
+    t.form().show();
+    t.form().DealRound();
+    t.state().players[1].Name = "menu";
+    t.form().networkAction()->trigger();
+    auto* form = qobject_cast<NetworkForm*>(t.commands().networkForm());
+    QVERIFY(form != nullptr);
+    form->pages()->setCurrentIndex(1);
+    form->addressEdit()->setText(QStringLiteral("127.0.0.1:%1").arg(other.host->port()));
+    form->codeEdit()->setText(other.host->code().toLower());
+    QVERIFY(form->joinButton()->isEnabled());
+    QTest::mouseClick(form->joinButton(), Qt::LeftButton);
+    JoinerWindow* joined = t.form().joinedWindow();
+    QVERIFY(joined != nullptr);
+    QVERIFY(!t.form().isVisible());
+    QVERIFY(joined->isVisible());
+    QVERIFY(waitUntil([&] { return joined->client().seat() == 4; }, kEventMs));
+    QVERIFY(waitUntil([&] { return other.t.state().players[4].Name == "menu"; }, kEventMs));
+    QCOMPARE(other.host->holder(4), TableHost::Holder::Person);
 }
 
 QTEST_MAIN(TestHostWindow)

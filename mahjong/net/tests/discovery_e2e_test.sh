@@ -6,16 +6,18 @@
 # daemon, the finder and the announcer say they are unavailable and list nothing, and once the
 # daemon comes they work. Prints how long each step took.
 #
-# Usage: discovery_e2e_test.sh PATH_TO_discovery_probe
+# Usage: discovery_e2e_test.sh PATH_TO_discovery_probe PATH_TO_象棋
 set -uo pipefail
 
 probe=$1
+xiangqi=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../../tools/e2e/netns.sh
 source "$here/../../../tools/e2e/netns.sh"
 
 netns_init discovery
 [[ -x $probe ]] || netns_fail "no probe program at $probe"
+[[ -x $xiangqi ]] || netns_fail "no 象棋 at $xiangqi"
 netns_require avahi-daemon avahi-publish avahi-browse dbus-daemon dbus-send timeout
 netns_add_hosts 3
 
@@ -116,6 +118,27 @@ tell table withdraw
 netns_wait_until "the withdrawal on h2" has_event "$finder_log" lost "$table"
 line=$(event_line "$finder_log" lost "$table")
 echo "discovery: withdrawn on h1, gone on h2 after $(($(cut -f2 <<<"$line") - withdrawn_at)) ms"
+
+# --- The real 象棋 --serve, announced by the machine's name ---------------------------------------
+serve_log=$netns_work/serve.log
+netns_spawn_bus h1 "象棋 --serve on h1" "$serve_log" "$xiangqi" --serve 0
+serve_pid=$netns_last_pid
+netns_wait_until "象棋 --serve to print its port" grep -q '^port: ' "$serve_log"
+serve_port=$(sed -n 's/^port: //p' "$serve_log")
+machine=$(hostname)
+netns_wait_until "the table of 象棋 --serve on h2" has_event "$finder_log" found "$machine"
+line=$(event_line "$finder_log" found "$machine")
+[[ $(field "$line" host) == "$machine" ]] || check_fail "--serve host: $line"
+[[ $(field "$line" table) == 象棋 ]] || check_fail "--serve table: $line"
+[[ $(field "$line" free) == 4 ]] || check_fail "--serve free seats: $line"
+[[ $(field "$line" port) == "$serve_port" ]] || check_fail "--serve port: $line"
+echo "discovery: 象棋 --serve on h1 listed on h2 as '$machine', port $serve_port"
+netns_unwatch "$serve_pid"
+kill -TERM "$serve_pid"
+netns_wait_until "象棋 --serve to end" sh -c "! kill -0 $serve_pid 2>/dev/null"
+how=$(netns_how_ended "$serve_pid")
+[[ $how == "exited with status 0" ]] || check_fail "象棋 --serve $how"
+netns_wait_until "the table of 象棋 --serve to be gone on h2" has_event "$finder_log" lost "$machine"
 
 # --- Records sent by hand -----------------------------------------------------------------------
 long_host="Evil"$'\e'"[31m$(printf 'x%.0s' {1..240})"
