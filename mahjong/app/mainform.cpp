@@ -168,6 +168,9 @@ TableHost* MainForm::openTable(quint16 port, QString* error) {
         return nullptr;
     }
     open_table::announce(*host, QString::fromStdString(state_.players[kHumanSeat].Name));
+    // A joiner's name is on this table from the moment they sit down or rename their seat.
+    connect(host.get(), &TableHost::seatsChanged, this,
+            [this] { surface_.repaintNames(state_.players); });
     // The names the host gives (its own, the computer seats') reach every joiner's table.
     connect(&commands_, &MainCommands::namesChanged, host.get(), &TableHost::namesChanged);
     commands_.setNamedByOwnPerson([host = host.get()](int seat) {

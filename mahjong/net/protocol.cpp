@@ -171,6 +171,11 @@ QByteArray encodeOne(const Ping&) {
 QByteArray encodeOne(const Leave&) {
     return Writer(Type::Leave).take();
 }
+QByteArray encodeOne(const Rename& m) {
+    Writer w(Type::Rename);
+    w.text(m.name, kMaxNameBytes);
+    return w.take();
+}
 QByteArray encodeOne(const Welcome& m) {
     Writer w(Type::Welcome);
     w.u16(m.version);
@@ -300,6 +305,8 @@ std::optional<Message> decodeBody(Type type, Reader& r) {
         return Ping{};
     case Type::Leave:
         return Leave{};
+    case Type::Rename:
+        return Rename{.name = r.text(kMaxNameBytes)};
     case Type::Welcome: {
         Welcome m;
         m.version = r.u16();
@@ -336,7 +343,7 @@ std::optional<Message> decodeBody(Type type, Reader& r) {
 }
 
 bool knownType(std::uint8_t t) {
-    return (t >= 0x01 && t <= 0x06) || (t >= 0x81 && t <= 0x89);
+    return (t >= 0x01 && t <= 0x07) || (t >= 0x81 && t <= 0x89);
 }
 
 } // namespace

@@ -40,6 +40,7 @@ enum class Type : std::uint8_t {
     NextRound = 0x04,
     Ping = 0x05,
     Leave = 0x06,
+    Rename = 0x07,
     // host -> joiner
     Welcome = 0x81,
     Refused = 0x82,
@@ -74,6 +75,10 @@ struct NextRound {};
 struct Ping {};
 // The joiner leaves the table; its seat goes back to the computer.
 struct Leave {};
+// The person gave their seat another name (遊戲設定).
+struct Rename {
+    QString name;
+};
 
 // --- host -> joiner -----------------------------------------------------------------------------
 
@@ -160,7 +165,7 @@ struct Goodbye {
 struct Pong {};
 
 using Message = std::variant<Hello, Choose, Discard, NextRound, Ping, Leave, Welcome, Refused,
-                             Error, Table, LogCleared, Line, Reminder, Goodbye, Pong>;
+                             Error, Table, LogCleared, Line, Reminder, Goodbye, Pong, Rename>;
 
 // The payload of a message (type byte first), without the length prefix.
 QByteArray encode(const Message& message);

@@ -361,6 +361,15 @@ void TableHost::act(Peer* peer, const protocol::Message& message) {
         s.pressedNext = true;
         sendTables();
         maybeDealNext();
+    } else if (const auto* rename = std::get_if<protocol::Rename>(&message)) {
+        const QString name = rename->name.trimmed();
+        if (name.isEmpty()) {
+            refuse(peer, protocol::ErrorReason::Malformed);
+            return;
+        }
+        state_.players[seat].Name = name.toStdString();
+        emit seatsChanged();
+        sendTables();
     } else if (std::holds_alternative<protocol::Ping>(message)) {
         send(peer, protocol::Pong{});
     } else if (std::holds_alternative<protocol::Leave>(message)) {

@@ -105,6 +105,7 @@ private slots:
     void anIdlePersonIsRemindedThenPlayedFor();
     void aSilentSeatGoesToTheComputerAndComesBackOnRejoin();
     void aJoinerThatLeavesGivesItsSeatBack();
+    void aRenameReachesEveryTable();
     void endingTheTableTellsEveryJoiner();
 };
 
@@ -398,6 +399,14 @@ void TestNetHost::badMessagesChangeNothing_data() {
          .sender = 2,
          .stream = frame(NextRound{}),
          .error = ErrorReason::NotDue});
+    row({.name = "a rename to nothing",
+         .sender = 2,
+         .stream = frame(Rename{.name = {}}),
+         .error = ErrorReason::Malformed});
+    row({.name = "a rename to spaces",
+         .sender = 1,
+         .stream = frame(Rename{.name = QStringLiteral("  \t ")}),
+         .error = ErrorReason::Malformed});
     row({.name = "a frame of 64 KiB + 1",
          .sender = 1,
          .stream = bytes({0, 1, 0, 1}) + QByteArray(100, 'x'),
@@ -476,6 +485,7 @@ void TestNetHost::mutatedFramesNeverHurtTheHost() {
         encode(NextRound{}),
         encode(Ping{}),
         encode(Leave{}),
+        encode(Rename{.name = QStringLiteral("新名字")}),
         encode(Hello{.code = t.code, .name = QStringLiteral("名字"), .token = QByteArray(16, 'k')}),
         encode(Line{.name = QStringLiteral("a"), .move = QStringLiteral("丟出炮")}),
     };
@@ -645,6 +655,28 @@ void TestNetHost::aJoinerThatLeavesGivesItsSeatBack() {
     ScriptedJoiner c(3);
     QVERIFY(joinSeat(c, t, QStringLiteral("c")));
     QCOMPARE(c.client.seat(), 1);
+}
+
+void TestNetHost::aRenameReachesEveryTable() {
+    HostTable t(11);
+    ScriptedJoiner a(1);
+    ScriptedJoiner b(2);
+    a.play = false;
+    b.play = false;
+    QVERIFY(joinSeat(a, t, QStringLiteral("a")));
+    QVERIFY(joinSeat(b, t, QStringLiteral("b")));
+    a.client.send(Rename{.name = QStringLiteral("  阿明  ")});
+    QVERIFY(waitUntil([&] { return b.table && b.table->seats[0].name == QStringLiteral("阿明"); },
+                      kEventMs));
+    QCOMPARE(t.on([&] { return t.state->players[1].Name; }), std::string("阿明"));
+    QVERIFY(a.errors.isEmpty());
+    // The seat keeps it over a rejoin with its token.
+    const QByteArray token = a.client.token();
+    a.client.abort();
+    ScriptedJoiner again(3);
+    again.join(t.port, t.code, QStringLiteral("其他"), token);
+    QVERIFY(waitUntil([&] { return again.client.seat() == 1; }, kEventMs));
+    QCOMPARE(t.on([&] { return t.state->players[1].Name; }), std::string("阿明"));
 }
 
 void TestNetHost::endingTheTableTellsEveryJoiner() {
