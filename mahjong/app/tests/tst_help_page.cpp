@@ -158,13 +158,13 @@ void TestHelpPage::everyMenuCommandIsExplained() {
             if (action->isSeparator()) {
                 continue;
             }
-            // "開新棋局(&N)" is explained as 開新棋局 with its keys.
-            const QString caption = action->text().remove(QRegularExpression("\\(&.\\)$"));
+            // "開新棋局(&N)" is explained as 開新棋局 with its keys, "網路對局(&L)…" as 網路對局.
+            const QString caption = action->text().remove(QRegularExpression("\\(&.\\)…?$"));
             QVERIFY2(text.contains(caption), qPrintable(caption));
             ++commands;
         }
     }
-    QCOMPARE(commands, 7);
+    QCOMPARE(commands, 8);
 }
 
 void TestHelpPage::theTableKeysAreExplained() {
