@@ -1,7 +1,7 @@
 #include "mahjong/table/table_access.h"
 
 #include "common/announcer.h"
-#include "mahjong/table/round_flow.h"
+#include "mahjong/table/round_flow_source.h"
 #include "mahjong/table/table_accessible.h"
 #include "mahjong/table/table_view.h"
 
@@ -14,7 +14,12 @@
 using Kind = TableItem::Kind;
 
 TableAccess::TableAccess(TableView& view, const GameState& state, RoundFlow& flow)
-    : QObject(&view), view_(view), state_(state), flow_(flow) {
+    : TableAccess(view, state, *new RoundFlowSource(state, flow)) {
+    source_.setParent(this);
+}
+
+TableAccess::TableAccess(TableView& view, const GameState& state, TableSource& source)
+    : QObject(&view), view_(view), state_(state), source_(source) {
     setObjectName(QStringLiteral("TableAccess"));
     installTableAccessibility();
     view_.setFocusPolicy(Qt::StrongFocus);
@@ -23,42 +28,43 @@ TableAccess::TableAccess(TableView& view, const GameState& state, RoundFlow& flo
     for (QWidget* child : view_.findChildren<QWidget*>()) {
         child->installEventFilter(this);
     }
-    connect(&flow_, &RoundFlow::tableChanged, this, &TableAccess::tableChanged);
+    connect(&source_, &TableSource::tableChanged, this, &TableAccess::tableChanged);
     // Beside the table, not on it: the table's own children are what lies on the table.
     announcer_ = new Announcer(view_.parentWidget() ? view_.parentWidget() : &view_);
-    connect(&flow_, &RoundFlow::logCleared, this, [this] {
+    connect(&source_, &TableSource::logCleared, this, [this] {
         // A new deal: what is still queued belongs to the round just left.
         announcer_->clear();
         lastPrompt_.clear();
         endSaid_ = false;
     });
-    connect(&flow_, &RoundFlow::lineLogged, this, [this](const QString& name, const QString& move) {
-        announcer_->say(spokenMove(name, move));
-    });
+    connect(&source_, &TableSource::lineLogged, this,
+            [this](const QString& name, const QString& move) {
+                announcer_->say(spokenMove(name, move));
+            });
     // The leaderboard is about to open (its window is read next): the round's end is said first.
-    connect(&flow_, &RoundFlow::leaderboardRequested, this, [this] {
+    connect(&source_, &TableSource::roundClosing, this, [this] {
         sayWhatIsNew();
         announcer_->flush();
     });
 }
 
 int TableAccess::selectedSlot() const {
-    return state_.HumanMayDiscard ? selected_ : 0;
+    return discardDue() ? selected_ : 0;
 }
 
 std::vector<TableItem> TableAccess::items() const {
-    return describeTable(state_, flow_, selectedSlot());
+    return describeTable(state_, source_, selectedSlot());
 }
 
 QString TableAccess::status() const {
-    return tableStatus(state_, flow_);
+    return tableStatus(state_, source_);
 }
 
 bool TableAccess::discard(int slot) {
-    if (slot < 1 || slot > humanPiecesShown(flow_)) {
+    if (slot < 1 || slot > humanPiecesShown(source_)) {
         return false;
     }
-    return flow_.discardFromSlot(slot);
+    return source_.discard(slot);
 }
 
 void TableAccess::takeFocusFromKeyboard() {
@@ -150,10 +156,10 @@ bool TableAccess::keyPress(int key) {
         readNext(key == Qt::Key_Down ? 1 : -1);
         return true;
     }
-    if (!state_.HumanMayDiscard) {
+    if (!discardDue()) {
         return false;
     }
-    const int shown = humanPiecesShown(flow_);
+    const int shown = humanPiecesShown(source_);
     switch (key) {
     case Qt::Key_Left:
         select(std::max(1, selected_ - 1));
@@ -191,11 +197,11 @@ void TableAccess::select(int slot) {
 }
 
 void TableAccess::tableChanged() {
-    const bool due = state_.HumanMayDiscard;
+    const bool due = discardDue();
     if (due && !wasDue_) {
         // The piece just drawn or taken is the first one offered, and has the focus.
         reading_.reset();
-        selected_ = humanPiecesShown(flow_);
+        selected_ = humanPiecesShown(source_);
         announceSelection(0);
     }
     wasDue_ = due;
@@ -290,7 +296,7 @@ void TableAccess::announceChanges() {
 }
 
 void TableAccess::sayWhatIsNew() {
-    const QString end = roundEndSpeech(state_, flow_);
+    const QString end = roundEndSpeech(state_, source_);
     if (!end.isEmpty()) {
         if (!endSaid_) {
             endSaid_ = true;
@@ -299,10 +305,15 @@ void TableAccess::sayWhatIsNew() {
         return;
     }
     QString prompt;
-    if (state_.HumanMayDiscard) {
+    switch (source_.due()) {
+    case TableSource::Due::Discard:
         prompt = QStringLiteral("請丟出一張牌");
-    } else if (flow_.drawShown()) {
-        prompt = flow_.takeShown() ? QStringLiteral("請摸牌或吃牌") : QStringLiteral("請摸牌");
+        break;
+    case TableSource::Due::DrawOrTake:
+        prompt = source_.takeAllowed() ? QStringLiteral("請摸牌或吃牌") : QStringLiteral("請摸牌");
+        break;
+    case TableSource::Due::Nothing:
+        break;
     }
     // Said when it starts; a computer's turn in between ends it.
     if (prompt != lastPrompt_ && !prompt.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "mahjong/state/game_state.h"
 #include "mahjong/table/table_items.h"
+#include "mahjong/table/table_source.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,11 +29,16 @@ class TableView;
 // screen reader's focus from where the keyboard is: every move as the log writes it (with the
 // pieces' sides), what the human is asked when that starts (請摸牌, 請摸牌或吃牌, 請丟出一張牌)
 // and the round's end with the four seats' points. One lives on each table view, as its child.
+// What it reads comes from the game state (the players, kept by the screen's places) and a table
+// source: this window's round flow, or the tables a host elsewhere sends.
 class TableAccess : public QObject {
     Q_OBJECT
 
 public:
+    // The table of this window's own round flow.
     TableAccess(TableView& view, const GameState& state, RoundFlow& flow);
+    // The table of any source; `source` outlives this.
+    TableAccess(TableView& view, const GameState& state, TableSource& source);
 
     // The selected piece (1 to 5) while a discard is awaited, else 0.
     int selectedSlot() const;
@@ -56,11 +62,14 @@ public:
     TableView& view() const { return view_; }
     // What it says aloud.
     Announcer& announcer() const { return *announcer_; }
+    // What it reads.
+    TableSource& source() const { return source_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool discardDue() const { return source_.due() == TableSource::Due::Discard; }
     bool keyPress(int key);
     void select(int slot);
     // Moves the reading point to the next (+1) or the previous (-1) item and tells a screen
@@ -79,7 +88,7 @@ private:
 
     TableView& view_;
     const GameState& state_;
-    RoundFlow& flow_;
+    TableSource& source_;
     int selected_ = 0;
     // The item read last with Up or Down; none once the hand's selection moves.
     std::optional<std::tuple<TableItem::Kind, int, int>> reading_;

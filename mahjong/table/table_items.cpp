@@ -2,7 +2,7 @@
 
 #include "common/shown_text.h"
 #include "mahjong/table/layout.h"
-#include "mahjong/table/round_flow.h"
+#include "mahjong/table/table_source.h"
 #include "mahjong/table/table_surface.h"
 
 #include <array>
@@ -137,8 +137,8 @@ QString spokenMove(const QString& name, const QString& move) {
     return shown_text::spoken(name) + QStringLiteral("：") + said;
 }
 
-QString roundEndSpeech(const GameState& state, const RoundFlow& flow) {
-    const TableContents& contents = flow.contents();
+QString roundEndSpeech(const GameState& state, const TableSource& source) {
+    const TableContents& contents = source.contents();
     if (contents.results.empty()) {
         return {};
     }
@@ -172,17 +172,17 @@ QString roundEndSpeech(const GameState& state, const RoundFlow& flow) {
            points.join(QStringLiteral("，")) + QStringLiteral("。");
 }
 
-int humanPiecesShown(const RoundFlow& flow) {
-    return piecesShown(flow.contents(), kHumanSeat);
+int humanPiecesShown(const TableSource& source) {
+    return piecesShown(source.contents(), kHumanSeat);
 }
 
-std::vector<TableItem> describeTable(const GameState& state, const RoundFlow& flow,
+std::vector<TableItem> describeTable(const GameState& state, const TableSource& source,
                                      int selectedSlot) {
-    const TableContents& contents = flow.contents();
+    const TableContents& contents = source.contents();
     std::vector<TableItem> items;
 
     const Hand& mine = state.players[kHumanSeat].Hand;
-    const bool choosing = state.HumanMayDiscard;
+    const bool choosing = source.due() == TableSource::Due::Discard;
     for (int k = 1; k <= piecesShown(contents, kHumanSeat); ++k) {
         TableItem piece = make(Kind::HandPiece, k);
         piece.role = QAccessible::ListItem;
@@ -259,8 +259,8 @@ std::vector<TableItem> describeTable(const GameState& state, const RoundFlow& fl
     return items;
 }
 
-QString tableStatus(const GameState& state, const RoundFlow& flow) {
-    const TableContents& contents = flow.contents();
+QString tableStatus(const GameState& state, const TableSource& source) {
+    const TableContents& contents = source.contents();
     if (!contents.results.empty()) {
         QStringList parts;
         for (const TableContents::Result& r : contents.results) {
@@ -268,16 +268,15 @@ QString tableStatus(const GameState& state, const RoundFlow& flow) {
         }
         return parts.join(QStringLiteral("，"));
     }
-    if (state.HumanMayDiscard) {
+    switch (source.due()) {
+    case TableSource::Due::Discard:
         return QStringLiteral("請丟出一張牌");
+    case TableSource::Due::DrawOrTake:
+        return source.takeAllowed() ? QStringLiteral("請摸牌或吃牌") : QStringLiteral("請摸牌");
+    case TableSource::Due::Nothing:
+        break;
     }
-    if (flow.drawShown() && flow.takeShown()) {
-        return QStringLiteral("請摸牌或吃牌");
-    }
-    if (flow.drawShown()) {
-        return QStringLiteral("請摸牌");
-    }
-    const int seat = flow.turnSeat();
+    const int seat = source.turnSeat();
     if (seat >= 2) {
         return QStringLiteral("輪到") + shownName(state.players[seat].Name);
     }

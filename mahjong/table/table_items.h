@@ -8,13 +8,13 @@
 
 #include <vector>
 
-class RoundFlow;
+class TableSource;
 
 // One thing a screen reader finds on the painted table, named in the table's own words.
 struct TableItem {
     enum class Kind {
         HandPiece,   // the human's piece in slot `a` (1 to 5)
-        Seat,        // computer seat `a` (2 to 4)
+        Seat,        // the seat at place `a` (2 right, 3 top, 4 left)
         SeatPiece,   // piece `b` (1 to 5) of seat `a`, shown face up at the round's end
         DiscardArea, // the centre
         Discard,     // the `a`-th piece (1 on) lying in the discard area, oldest first
@@ -42,14 +42,14 @@ struct TableItem {
 };
 
 // Everything on the table, in reading order: the human's pieces (the fifth when there is one),
-// the three computer seats (their face-up pieces inside them once the round has ended), the
+// the three other seats (their face-up pieces inside them once the round has ended), the
 // discard area with its pieces, the four names with their scores and the round's result banners.
 // `selectedSlot` (1 to 5, or 0) is the keyboard's selection in the human's hand.
-std::vector<TableItem> describeTable(const GameState& state, const RoundFlow& flow,
+std::vector<TableItem> describeTable(const GameState& state, const TableSource& source,
                                      int selectedSlot);
 
 // What the table asks of the human now, or how the round ended, in one short sentence.
-QString tableStatus(const GameState& state, const RoundFlow& flow);
+QString tableStatus(const GameState& state, const TableSource& source);
 
 // A piece's name as it is spoken: its side, then its name (紅仕, 黑士), since the two sides'
 // names sound alike. Empty for no piece.
@@ -61,10 +61,10 @@ QString spokenMove(const QString& name, const QString& move);
 
 // The round's end in one utterance: how it ended and who won from whom, then the four seats'
 // points. Empty while the round runs.
-QString roundEndSpeech(const GameState& state, const RoundFlow& flow);
+QString roundEndSpeech(const GameState& state, const TableSource& source);
 
 // The number of pieces the human holds on the table now (4 or 5).
-int humanPiecesShown(const RoundFlow& flow);
+int humanPiecesShown(const TableSource& source);
 
 // The place of an item among the items that lie on the table itself (not inside a seat or the
 // discard area), or -1.
