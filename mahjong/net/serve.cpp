@@ -3,13 +3,13 @@
 #include "common/random_stream.h"
 #include "mahjong/net/open_table.h"
 #include "mahjong/net/quick_pacer.h"
+#include "mahjong/net/stop_signals.h"
 #include "mahjong/net/table_host.h"
 #include "mahjong/state/game_state.h"
 #include "mahjong/table/round_flow.h"
 #include "mahjong/table/table_surface.h"
 
 #include <QGuiApplication>
-#include <QSocketNotifier>
 #include <QSysInfo>
 #include <QTimer>
 
@@ -17,17 +17,7 @@
 #include <cstdio>
 #include <memory>
 
-#include <unistd.h>
-
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char c = 1;
-    // Nothing else is safe in a signal handler; the event loop reads the pipe.
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
-}
 
 void print(const QString& line) {
     std::fputs(line.toUtf8().constData(), stdout);
@@ -45,15 +35,12 @@ int run(int argc, char* argv[], quint16 port) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    if (::pipe(signalPipe) != 0) {
-        std::perror("象棋: pipe");
+    StopSignals stopSignals;
+    if (!stopSignals.isValid()) {
+        std::fprintf(stderr, "象棋: pipe: %s\n",
+                     stopSignals.errorString().toLocal8Bit().constData());
         return 1;
     }
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
     // A joiner that vanishes mid-write must not end the table.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -93,11 +80,7 @@ int run(int argc, char* argv[], quint16 port) {
         print(QStringLiteral("seats: %1").arg(seats.join(' ')));
     });
 
-    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
-        char c = 0;
-        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
-        notifier.setEnabled(false);
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &app, [&] {
         print(QStringLiteral("ending"));
         host.endTable(open_table::endedByHost());
         // The joiners are told; whoever does not close within a few seconds is left.

@@ -15,11 +15,11 @@
 //                    [--hold-after N]
 #include "common/random_stream.h"
 #include "mahjong/net/protocol.h"
+#include "mahjong/net/stop_signals.h"
 #include "mahjong/net/table_client.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 
@@ -27,8 +27,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-
-#include <unistd.h>
 
 namespace {
 
@@ -39,13 +37,6 @@ constexpr int kSilentMs = 6000;
 constexpr int kAttemptMs = 4000;
 constexpr int kLeaveMs = 3000;
 constexpr int kRetryMs = 1000;
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
-}
 
 void print(const QString& line) {
     std::fputs(line.toUtf8().constData(), stdout);
@@ -315,25 +306,16 @@ int main(int argc, char* argv[]) {
                    stderr);
         return 2;
     }
-    if (::pipe(signalPipe) != 0) {
-        std::perror("joiner_probe: pipe");
+    StopSignals stopSignals;
+    if (!stopSignals.isValid()) {
+        std::fprintf(stderr, "joiner_probe: pipe: %s\n",
+                     stopSignals.errorString().toLocal8Bit().constData());
         return 1;
     }
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     Probe probe(*options);
-    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
-        char c = 0;
-        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
-        notifier.setEnabled(false);
-        probe.finish(0);
-    });
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &app, [&] { probe.finish(0); });
     probe.start();
     return app.exec();
 }
