@@ -1,12 +1,16 @@
 #include "mahjong/app/joiner_window.h"
 
 #include "common/app_icon.h"
+#include "mahjong/app/joiner_table_source.h"
 #include "mahjong/app/mainform.h"
+#include "mahjong/app/table_notice.h"
 #include "mahjong/app/table_window.h"
 #include "mahjong/dialogs/dialog_look.h"
 #include "mahjong/dialogs/title_bar.h"
 #include "mahjong/table/layout.h"
 #include "mahjong/table/round_flow.h"
+#include "mahjong/table/table_access.h"
+#include "mahjong/table/table_accessible.h"
 #include "mahjong/table/table_view.h"
 
 #include <QAction>
@@ -43,7 +47,11 @@ JoinerWindow::JoinerWindow(MainCommands::Seams seams, QWidget* parent)
                               Qt::WindowCloseButtonHint),
       seams_(seams), state_(RandomStream(0)), surface_(table_window::screenRatio()),
       commands_(
-          *this, state_, surface_, [this] { client_.send(protocol::NextRound{}); },
+          *this, state_, surface_,
+          [this] {
+              moved();
+              client_.send(protocol::NextRound{});
+          },
           [this, seams]() mutable {
               std::function<void()> end = std::move(seams.endProgram);
               if (!end) {
@@ -56,6 +64,8 @@ JoinerWindow::JoinerWindow(MainCommands::Seams seams, QWidget* parent)
     surface_.loadArtworkAhead();
     setWindowTitle(QStringLiteral("Torvella v1.0"));
     setWindowIcon(loadAppIcon(QStringLiteral("mahjong")));
+    // Before the table view exists: Qt keeps the first interface it finds for a widget.
+    installTableAccessibility();
 
     const table_window::Controls controls =
         table_window::buildTable(*this, surface_, MainForm::kClientSize);
@@ -65,6 +75,17 @@ JoinerWindow::JoinerWindow(MainCommands::Seams seams, QWidget* parent)
     takeButton_ = controls.takeButton;
     connect(drawButton_, &QPushButton::clicked, this, [this] { choose(false); });
     connect(takeButton_, &QPushButton::clicked, this, [this] { choose(true); });
+    // The keyboard's table, as the single-player window has it: the selection, Up and Down, and
+    // what is said aloud.
+    tableSource_ = new JoinerTableSource(*this);
+    tableAccess_ = new TableAccess(*tableView_, state_, *tableSource_);
+    // The table first, then the buttons on it, then the log.
+    setTabOrder(tableView_, drawButton_);
+    setTabOrder(drawButton_, takeButton_);
+    setTabOrder(takeButton_, moveLog_);
+    tableView_->setFocus();
+    // Over the table and said aloud with the moves, in their order.
+    notice_ = new TableNotice(*tableView_, tableAccess_->announcer());
     for (const bool take : {false, true}) {
         auto* key =
             new QShortcut(QKeySequence(take ? MainForm::kTakeKey : MainForm::kDrawKey), this);
@@ -72,16 +93,7 @@ JoinerWindow::JoinerWindow(MainCommands::Seams seams, QWidget* parent)
             QPushButton* button = take ? takeButton_ : drawButton_;
             if (button->isVisible()) {
                 button->click();
-            }
-        });
-    }
-    // Keys 1 to 5 discard the piece in that cell of the hand.
-    for (int slot = 1; slot <= kHandSlots; ++slot) {
-        auto* key = new QShortcut(QKeySequence(QString::number(slot)), this);
-        connect(key, &QShortcut::activated, this, [this, slot] {
-            if (table_.due == protocol::Due::Discard) {
-                table_.due = protocol::Due::Nothing;
-                client_.send(protocol::Discard{.slot = slot});
+                tableAccess_->takeFocusFromKeyboard();
             }
         });
     }
@@ -91,9 +103,18 @@ JoinerWindow::JoinerWindow(MainCommands::Seams seams, QWidget* parent)
     set_ = menu.set;
     gameTop_ = menu.gameTop;
     quit_ = menu.quit;
-    // Only the host deals; the names are each person's own, given when joining.
+    // Only the host deals. 遊戲設定 names this person's own seat, once seated: the host names
+    // the others.
     newGame_->setEnabled(false);
     set_->setEnabled(false);
+    commands_.setNamedByOwnPerson([](int) { return true; });
+    connect(set_, &QAction::triggered, &commands_, &MainCommands::openSettings);
+    connect(&commands_, &MainCommands::namesChanged, this, [this] {
+        const QString name = QString::fromStdString(state_.players[kHumanSeat].Name).trimmed();
+        if (!name.isEmpty() && !ended_) {
+            client_.send(protocol::Rename{.name = name});
+        }
+    });
     connect(menu.help1, &QAction::triggered, &commands_, &MainCommands::openHelp);
     connect(menu.about, &QAction::triggered, &commands_, &MainCommands::openAbout);
     connect(newGame_, &QAction::triggered, this, &JoinerWindow::playAlone);
@@ -105,7 +126,9 @@ JoinerWindow::JoinerWindow(MainCommands::Seams seams, QWidget* parent)
     });
     connect(tableView_, &TableView::released, this, &JoinerWindow::tableReleased);
     connect(&client_, &TableClient::received, this, &JoinerWindow::received);
-    connect(&client_, &TableClient::ended, this, &JoinerWindow::endTable);
+    connect(&client_, &TableClient::ended, this, &JoinerWindow::connectionEnded);
+    connect(&client_, &TableClient::welcomed, this, &JoinerWindow::welcomed);
+    connect(&rejoin_, &RejoinSchedule::attempt, this, &JoinerWindow::rejoin);
 
     TitleBar::install(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -117,7 +140,70 @@ JoinerWindow::~JoinerWindow() = default;
 
 void JoinerWindow::join(const QString& host, quint16 port, const QString& code,
                         const QString& name) {
+    host_ = host;
+    port_ = port;
+    code_ = code;
+    name_ = name;
     client_.join(host, port, code, name);
+}
+
+void JoinerWindow::showNotice(Notice kind, const QString& text) {
+    noticeShown_ = kind;
+    notice_->showNotice(text);
+}
+
+void JoinerWindow::clearNotice(Notice kind) {
+    if (noticeShown_ == kind) {
+        noticeShown_ = Notice::None;
+        notice_->clearNotice();
+    }
+}
+
+void JoinerWindow::moved() {
+    // A reminder, or the word that the window is back, stands until the person's next move.
+    clearNotice(Notice::Reminder);
+    clearNotice(Notice::Back);
+}
+
+void JoinerWindow::connectionEnded(const QString& why, TableClient::End end) {
+    // A host that turns a rejoin away for now (someone at this address gave a wrong code) is
+    // asked again after the pause; any other refusal and the host's goodbye end the table.
+    const bool tryAgain = end == TableClient::End::Lost ||
+                          (end == TableClient::End::Refused &&
+                           client_.refusedReason() == protocol::RefusedReason::TooSoon);
+    if (ended_ || leaving_ || token_.isEmpty() || !tryAgain) {
+        rejoin_.reset();
+        endTable(why);
+        return;
+    }
+    if (!away_) {
+        away_ = true;
+        table_.due = protocol::Due::Nothing;
+        showButtons(false, false);
+        showNotice(
+            Notice::Away,
+            QStringLiteral("與主機的連線中斷了，正在重新連線……The connection to the host was "
+                           "lost; joining again…"));
+    }
+    rejoin_.lost();
+}
+
+void JoinerWindow::rejoin() {
+    if (!ended_ && away_) {
+        client_.join(host_, port_, code_, name_, token_);
+    }
+}
+
+void JoinerWindow::welcomed() {
+    token_ = client_.token();
+    if (!away_) {
+        return;
+    }
+    away_ = false;
+    rejoin_.reset();
+    // The host sends the round again from its start: the log anew, then the table as it is.
+    table_ = protocol::Table{};
+    showNotice(Notice::Back, QStringLiteral("又連上主機了。Back at the table."));
 }
 
 int JoinerWindow::shownSeat(int seat, int yourSeat) {
@@ -126,6 +212,8 @@ int JoinerWindow::shownSeat(int seat, int yourSeat) {
 
 void JoinerWindow::received(const protocol::Message& message) {
     if (const auto* table = std::get_if<protocol::Table>(&message)) {
+        // A reminder stands until the table moves on.
+        clearNotice(Notice::Reminder);
         showTable(*table);
     } else if (std::holds_alternative<protocol::LogCleared>(message)) {
         lines_.clear();
@@ -135,18 +223,22 @@ void JoinerWindow::received(const protocol::Message& message) {
         lines_.append(line->name + QStringLiteral("：") + line->move);
         addLogLine(line->name, line->move);
     } else if (std::holds_alternative<protocol::Reminder>(message)) {
-        addLogLine(QStringLiteral("象棋"), QStringLiteral("輪到你了。It is your turn."));
+        showNotice(Notice::Reminder, QStringLiteral("輪到你了。It is your turn."));
     }
 }
 
 void JoinerWindow::showTable(const protocol::Table& table) {
-    const bool roundEnds = table.roundOver && !table_.roundOver;
+    // The leaderboard opens once a round, when the host asks for 下一局 (a rejoin in a finished
+    // round whose 下一局 was pressed already asks nothing).
+    const bool roundEnds =
+        table.roundOver && !table_.roundOver && table.due == protocol::Due::NextRound;
     table_ = table;
     const int me = table.yourSeat;
     if (me < 1 || me > kSeats) {
         return;
     }
     seated_ = true;
+    set_->setEnabled(!ended_);
     // The seats in the order this window shows them.
     for (int seat = 1; seat <= kSeats; ++seat) {
         const protocol::SeatInfo& info = table.seats[static_cast<std::size_t>(seat - 1)];
@@ -193,9 +285,10 @@ void JoinerWindow::showTable(const protocol::Table& table) {
     if (table.revealed) {
         surface_.RevealHands(state_.players, table.winner == 0 ? 0 : shownSeat(table.winner, me));
     }
-    drawButton_->setVisible(table.due == protocol::Due::DrawOrTake);
-    takeButton_->setVisible(table.due == protocol::Due::DrawOrTake && table.takeAllowed);
+    showButtons(table.due == protocol::Due::DrawOrTake,
+                table.due == protocol::Due::DrawOrTake && table.takeAllowed);
     state_.RoundOver = table.roundOver;
+    tableSource_->tableShown(roundEnds);
     if (roundEnds) {
         // 下一局 on the leaderboard tells the host; it deals once every person has pressed it.
         state_.NextRoundPending = true;
@@ -215,12 +308,30 @@ void JoinerWindow::tableReleased(Qt::MouseButton button, QPointF pos) {
         return;
     }
     const int slot = RoundFlow::handCellAt(pos);
-    if (slot == 0) {
-        return;
+    if (slot != 0) {
+        tableSource_->discard(slot);
+    }
+}
+
+bool JoinerWindow::discard(int slot) {
+    if (table_.due != protocol::Due::Discard || slot < 1 || slot > kHandSlots) {
+        return false;
     }
     // Sent once: the host's next table says what follows.
     table_.due = protocol::Due::Nothing;
+    moved();
     client_.send(protocol::Discard{.slot = slot});
+    return true;
+}
+
+void JoinerWindow::showButtons(bool draw, bool take) {
+    // A button only has the focus when the keyboard took it there.
+    const bool keyboardOnButton = drawButton_->hasFocus() || takeButton_->hasFocus();
+    drawButton_->setVisible(draw);
+    takeButton_->setVisible(take);
+    if (keyboardOnButton && !drawButton_->hasFocus() && !takeButton_->hasFocus()) {
+        tableAccess_->takeFocusFromKeyboard();
+    }
 }
 
 void JoinerWindow::choose(bool take) {
@@ -228,8 +339,8 @@ void JoinerWindow::choose(bool take) {
         return;
     }
     table_.due = protocol::Due::Nothing;
-    drawButton_->hide();
-    takeButton_->hide();
+    showButtons(false, false);
+    moved();
     client_.send(protocol::Choose{.take = take});
 }
 
@@ -238,19 +349,28 @@ void JoinerWindow::endTable(const QString& why) {
         return;
     }
     ended_ = true;
+    away_ = false;
+    rejoin_.reset();
     table_.due = protocol::Due::Nothing;
     drawButton_->hide();
     takeButton_->hide();
     if (leaving_) {
         return;
     }
+    // Beside the log, which stays the host's: the host's sentence, then how to go on.
+    QStringList told;
     if (!why.isEmpty()) {
-        addLogLine(QStringLiteral("象棋"), why);
+        told << why;
     }
     if (seated_) {
-        addLogLine(QStringLiteral("象棋"),
-                   QStringLiteral("按「開新棋局」一個人繼續打。Press 開新棋局 to play on alone."));
+        told << QStringLiteral("按「開新棋局」一個人繼續打。Press 開新棋局 to play on alone.");
         newGame_->setEnabled(true);
+        set_->setEnabled(false);
+    }
+    if (told.isEmpty()) {
+        clearNotice(noticeShown_);
+    } else {
+        showNotice(Notice::Ended, told.join('\n'));
     }
 }
 
@@ -277,6 +397,12 @@ void JoinerWindow::playAlone() {
 
 void JoinerWindow::leave(std::function<void()> endProgram) {
     if (ended_ || !client_.connected()) {
+        // Away: no further attempt, and one under way is dropped.
+        leaving_ = true;
+        rejoin_.reset();
+        if (away_) {
+            client_.abort();
+        }
         endProgram();
         return;
     }

@@ -1,9 +1,11 @@
 #include "mahjong/net/table_client.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -12,6 +14,10 @@ namespace {
 constexpr int kPingMs = 2000;
 // How long a host may take to close the connection after a Leave.
 constexpr int kLeaveMs = 3000;
+
+QString lostSentence() {
+    return QStringLiteral("與主機的連線中斷了。The connection to the host was lost.");
+}
 
 } // namespace
 
@@ -26,24 +32,23 @@ TableClient::TableClient(QObject* parent) : QObject(parent), socket_(new QSslSoc
             [this] { socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     connect(socket_, &QSslSocket::encrypted, this, [this] { send(hello_); });
     connect(socket_, &QIODevice::readyRead, this, &TableClient::readFrames);
-    connect(socket_, &QAbstractSocket::disconnected, this, [this] {
-        ping_.stop();
-        if (!endedSent_) {
-            endedSent_ = true;
-            emit ended(why_.isEmpty() ? QStringLiteral("與主機的連線中斷了。The connection to "
-                                                       "the host was lost.")
-                                      : why_);
-        }
-    });
+    connect(socket_, &QAbstractSocket::disconnected, this, [this] { finish(lostSentence()); });
     connect(socket_, &QAbstractSocket::errorOccurred, this, [this] {
-        if (socket_->state() != QAbstractSocket::ConnectedState && !endedSent_) {
-            ping_.stop();
-            endedSent_ = true;
-            emit ended(why_.isEmpty() ? socket_->errorString() : why_);
+        if (socket_->state() != QAbstractSocket::ConnectedState) {
+            finish(socket_->errorString());
         }
     });
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    clock_ = [started] { return static_cast<std::int64_t>(started->elapsed()); };
+    // From join() on, also before the Welcome: an attempt that hears nothing is given up.
     ping_.setInterval(kPingMs);
-    connect(&ping_, &QTimer::timeout, this, [this] { send(protocol::Ping{}); });
+    connect(&ping_, &QTimer::timeout, this, [this] {
+        checkSilence();
+        if (seat_ != 0) {
+            send(protocol::Ping{});
+        }
+    });
 }
 
 TableClient::~TableClient() {
@@ -58,8 +63,45 @@ void TableClient::join(const QString& host, quint16 port, const QString& code, c
     // Bytes left of a frame the last connection cut off would corrupt the new stream.
     reader_ = protocol::FrameReader();
     why_.clear();
+    end_ = End::Lost;
     seat_ = 0;
+    lastHeard_ = clock_();
+    ping_.start();
     socket_->connectToHostEncrypted(host, port);
+}
+
+void TableClient::finish(const QString& why) {
+    ping_.stop();
+    if (!endedSent_) {
+        endedSent_ = true;
+        emit ended(why_.isEmpty() ? why : why_, end_);
+    }
+}
+
+void TableClient::setClock(std::function<std::int64_t()> clock) {
+    clock_ = std::move(clock);
+    lastHeard_ = clock_();
+}
+
+void TableClient::checkSilence() {
+    if (endedSent_ || clock_() - lastHeard_ < kSilenceLimit.count()) {
+        return;
+    }
+    why_ = QStringLiteral("主機沒有回應。The host does not answer.");
+    end_ = End::Lost;
+    outbox_.clear();
+    socket_->abort();
+    finish(why_);
+}
+
+void TableClient::cutOff() {
+    if (endedSent_) {
+        return;
+    }
+    end_ = End::Lost;
+    outbox_.clear();
+    socket_->abort();
+    finish(lostSentence());
 }
 
 void TableClient::send(const protocol::Message& message) {
@@ -127,6 +169,7 @@ QByteArray TableClient::peerFingerprint() const {
 }
 
 void TableClient::readFrames() {
+    lastHeard_ = clock_();
     reader_.append(socket_->readAll());
     QByteArray payload;
     while (true) {
@@ -140,6 +183,7 @@ void TableClient::readFrames() {
         }
         if (status != protocol::FrameReader::Status::Frame) {
             why_ = QStringLiteral("主機送來無法讀的資料。The host sent what cannot be read.");
+            end_ = End::Lost;
             socket_->abort();
             return;
         }
@@ -151,12 +195,14 @@ void TableClient::readFrames() {
         if (const auto* welcome = std::get_if<protocol::Welcome>(&*message)) {
             seat_ = welcome->seat;
             token_ = welcome->token;
-            ping_.start();
             emit welcomed(seat_);
         } else if (const auto* refused = std::get_if<protocol::Refused>(&*message)) {
             why_ = refused->text;
+            end_ = End::Refused;
+            refusedReason_ = refused->reason;
         } else if (const auto* goodbye = std::get_if<protocol::Goodbye>(&*message)) {
             why_ = goodbye->text;
+            end_ = End::Goodbye;
         }
         emit received(*message);
     }

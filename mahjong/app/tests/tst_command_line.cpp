@@ -144,7 +144,8 @@ TEST(CommandLine, EachFormIsReadOrRefused) {
     for (const Case& row : rows) {
         const CommandLine c = CommandLine::parse(row.arguments, 47321);
         EXPECT_EQ(c.action, row.action) << row.name;
-        if (row.action == Action::Serve || row.action == Action::Host || row.action == Action::Join) {
+        if (row.action == Action::Serve || row.action == Action::Host ||
+            row.action == Action::Join) {
             EXPECT_EQ(c.port, row.port) << row.name;
         }
         if (row.action == Action::Join) {
@@ -160,8 +161,8 @@ TEST(CommandLine, EachFormIsReadOrRefused) {
 
 TEST(CommandLine, TheHelpIsInBothLanguages) {
     const std::string help = CommandLine::helpText(47321);
-    for (const char* word : {"--serve", "--host", "--join", "--code", "--help", "47321", "用法", "Usage",
-                             "加入碼", "join code"}) {
+    for (const char* word : {"--serve", "--host", "--join", "--code", "--help", "47321", "用法",
+                             "Usage", "加入碼", "join code"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }
