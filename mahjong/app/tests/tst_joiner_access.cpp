@@ -8,6 +8,7 @@
 #include "common/testing/heard_events.h"
 #include "mahjong/app/joiner_table_source.h"
 #include "mahjong/app/joiner_window.h"
+#include "mahjong/app/testing/accessible_tree.h"
 #include "mahjong/app/testing/move_log.h"
 #include "mahjong/net/tests/host_table.h"
 #include "mahjong/net/tests/scripted_joiner.h"
@@ -30,46 +31,6 @@ namespace {
 
 // Generous bounds on network events of a loaded machine; a pass never waits for them.
 constexpr int kEventMs = 30000;
-
-QString roleWord(QAccessible::Role role) {
-    switch (role) {
-    case QAccessible::ListItem:
-        return QStringLiteral("item");
-    case QAccessible::Grouping:
-        return QStringLiteral("group");
-    case QAccessible::List:
-        return QStringLiteral("list");
-    case QAccessible::StaticText:
-        return QStringLiteral("text");
-    case QAccessible::AlertMessage:
-        return QStringLiteral("alert");
-    case QAccessible::Button:
-        return QStringLiteral("button");
-    default:
-        return QString::number(role);
-    }
-}
-
-// One line per child, "role name / description", a '*' after a selected one; the children of a
-// seat or of the discard area follow it, indented. The log's lines are not listed.
-void describe(QAccessibleInterface* iface, int depth, QStringList& out) {
-    for (int i = 0; i < iface->childCount(); ++i) {
-        QAccessibleInterface* c = iface->child(i);
-        QString line = QString(depth * 2, u' ') + roleWord(c->role()) + u' ' +
-                       words(c->text(QAccessible::Name));
-        const QString description = words(c->text(QAccessible::Description));
-        if (!description.isEmpty()) {
-            line += QStringLiteral(" / ") + description;
-        }
-        if (c->state().selected) {
-            line += QStringLiteral(" *");
-        }
-        out << line;
-        if (c->role() != QAccessible::List || c->object() == nullptr) {
-            describe(c, depth + 1, out);
-        }
-    }
-}
 
 // Seat 1's first discard, 兵, wins the window's hand.
 WallBuilder windowWinsOnTheFirstDiscard() {
@@ -139,7 +100,7 @@ public:
 
     QStringList tree() {
         QStringList out;
-        describe(QAccessible::queryAccessibleInterface(window.tableView()), 0, out);
+        describeAccessible(QAccessible::queryAccessibleInterface(window.tableView()), 0, out);
         return out;
     }
     TableAccess& access() { return *window.tableAccess(); }

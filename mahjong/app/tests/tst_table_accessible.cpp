@@ -4,6 +4,7 @@
 #include "common/announcer.h"
 #include "common/testing/heard_events.h"
 #include "mahjong/app/mainform.h"
+#include "mahjong/app/testing/accessible_tree.h"
 #include "mahjong/app/testing/manual_table.h"
 #include "mahjong/state/testing/wall_builder.h"
 #include "mahjong/table/table_access.h"
@@ -21,50 +22,6 @@ using Phase = RoundFlow::Phase;
 Q_DECLARE_METATYPE(WallBuilder)
 
 namespace {
-
-QString roleWord(QAccessible::Role role) {
-    switch (role) {
-    case QAccessible::ListItem:
-        return QStringLiteral("item");
-    case QAccessible::Grouping:
-        return QStringLiteral("group");
-    case QAccessible::List:
-        return QStringLiteral("list");
-    case QAccessible::StaticText:
-        return QStringLiteral("text");
-    case QAccessible::AlertMessage:
-        return QStringLiteral("alert");
-    case QAccessible::Button:
-        return QStringLiteral("button");
-    default:
-        return QString::number(role);
-    }
-}
-
-// One line per child, "role name / description", a '*' after a selected one; the children of a
-// seat or of the discard area follow it, indented. The log's lines are not listed.
-void describe(QAccessibleInterface* iface, int depth, QStringList& out) {
-    for (int i = 0; i < iface->childCount(); ++i) {
-        QAccessibleInterface* c = iface->child(i);
-        QString line = QString(depth * 2, u' ') + roleWord(c->role()) + u' ' +
-                       words(c->text(QAccessible::Name));
-        const QString description = words(c->text(QAccessible::Description));
-        if (!description.isEmpty()) {
-            line += QStringLiteral(" / ") + description;
-        }
-        if (c->state().selected) {
-            line += QStringLiteral(" *");
-        }
-        out << line;
-        if (c->role() != QAccessible::List || c->object() == nullptr) {
-            describe(c, depth + 1, out);
-        }
-        // Every child knows its place among its parent's children.
-        if (c->parent()->indexOfChild(c) != i) {
-            out << QStringLiteral("!! wrong index of ") + line;
-        }
-    }
-}
 
 class Table {
 public:
@@ -110,7 +67,7 @@ public:
 
     QStringList tree() {
         QStringList out;
-        describe(table(), 0, out);
+        describeAccessible(table(), 0, out);
         return out;
     }
 
