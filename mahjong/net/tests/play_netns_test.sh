@@ -5,7 +5,10 @@
 # whole is the host's, line for line, with the same scores summing to 400. Then h2 is cut off
 # at a round's end, before it has pressed 下一局 (the host waits for it): the host gives its seat
 # to the computer within the 10 s silence rule, deals and plays on; once the network is back the
-# probe rejoins with its token, gets seat 1 back and plays whole rounds again. Prints the time a round took under delay and the time to hand the seat over.
+# probe rejoins with its token after 30 s without the network, gets seat 1 back and plays whole
+# rounds again. Then the probe on h4 is killed with SIGKILL: its seat goes to the computer and
+# the table plays on. Prints the time a round took under delay and the time to hand the seat
+# over.
 #
 # Usage: play_netns_test.sh PATH_TO_象棋 PATH_TO_joiner_probe
 set -uo pipefail
@@ -93,6 +96,12 @@ netns_timeout=$saved_timeout
 netns_wait_until "a move of seat 1 played by the computer" \
     at_least_after "^log: ${names[2]}：" "$host_log" 1 "$away_lines"
 
+# The network stays down for 30 s in all, as a real outage might.
+netns_timeout=45
+since_at_least() { (($(now_ms) - $1 >= $2)); }
+netns_wait_until "30 s of the partition" since_at_least "$cut_at" 30000
+netns_timeout=$saved_timeout
+
 # The network back: the probe rejoins with its token and has seat 1 again.
 probe2_lines=$(wc -l <"${probe_log[2]}")
 lift_at=$(now_ms)
@@ -113,12 +122,32 @@ netns_wait_until "the next round on h2 after the rejoin" \
     at_least_after '^round$' "${probe_log[2]}" 2 "$probe2_lines"
 netns_timeout=$((netns_timeout / 4))
 
+# The probe on h4 killed without a word: its seat goes to the computer within the silence rule
+# and the table plays on.
+netns_unwatch "${probe_pid[4]}"
+kill_lines=$(wc -l <"$host_log")
+kill -KILL "${probe_pid[4]}"
+netns_wait_until "the killed probe to be gone" sh -c "! kill -0 ${probe_pid[4]} 2>/dev/null"
+how=$(netns_how_ended "${probe_pid[4]}")
+[[ $how == "killed by SIGKILL" ]] || check_fail "the probe on h4 $how, not killed by SIGKILL"
+netns_timeout=25
+netns_wait_until "seat 3 handed to the computer" \
+    at_least_after '^seats: person person away computer$' "$host_log" 1 "$kill_lines"
+netns_timeout=$saved_timeout
+gone_lines=$(wc -l <"$host_log")
+netns_timeout=$((netns_timeout * 4))
+netns_wait_until "a move of seat 3 played by the computer" \
+    at_least_after "^log: ${names[4]}：" "$host_log" 1 "$gone_lines"
+netns_wait_until "a round end on h2 after the kill" \
+    at_least_after '^scores: ' "${probe_log[2]}" 1 "$(wc -l <"${probe_log[2]}")"
+netns_timeout=$((netns_timeout / 4))
+
 # Everyone ended by pid: the probes leave, then the host ends the table.
-for i in 2 3 4; do
+for i in 2 3; do
     netns_unwatch "${probe_pid[$i]}"
     kill -TERM "${probe_pid[$i]}"
 done
-for i in 2 3 4; do
+for i in 2 3; do
     netns_wait_until "the probe on h$i to end" sh -c "! kill -0 ${probe_pid[$i]} 2>/dev/null"
     how=$(netns_how_ended "${probe_pid[$i]}")
     [[ $how == "exited with status 0" ]] || check_fail "the probe on h$i $how"
