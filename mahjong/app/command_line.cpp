@@ -62,38 +62,56 @@ CommandLine join(const QStringList& own, quint16 defaultPort) {
     }
     CommandLine c;
     c.action = CommandLine::Action::Join;
-    c.port = defaultPort;
     c.code = own[3];
-    QString address = own[1];
-    if (address.startsWith(QLatin1Char('['))) {
-        const qsizetype close = address.indexOf(QLatin1Char(']'));
-        if (close < 0) {
-            return wrong(QStringLiteral("not an address: %1").arg(address));
-        }
-        const QString rest = address.mid(close + 1);
-        address = address.mid(1, close - 1);
-        if (!rest.isEmpty() &&
-            (!rest.startsWith(QLatin1Char(':')) || !portOf(rest.mid(1), c.port) || c.port == 0)) {
-            return wrong(QStringLiteral("not a port: %1").arg(rest.mid(1)));
-        }
-    } else if (address.count(QLatin1Char(':')) == 1) {
-        const qsizetype colon = address.indexOf(QLatin1Char(':'));
-        if (!portOf(address.mid(colon + 1), c.port) || c.port == 0) {
-            return wrong(QStringLiteral("not a port: %1").arg(address.mid(colon + 1)));
-        }
-        address = address.left(colon);
-    }
-    if (address.isEmpty()) {
-        return wrong(QStringLiteral("--join needs an address"));
+    QString why;
+    const std::optional<CommandLine::HostPort> address =
+        CommandLine::parseAddress(own[1], defaultPort, &why);
+    if (!address) {
+        return wrong(why);
     }
     if (c.code.isEmpty() || c.code.size() > 16) {
         return wrong(QStringLiteral("not a join code: %1").arg(c.code));
     }
-    c.host = address;
+    c.host = address->host;
+    c.port = address->port;
     return c;
 }
 
 } // namespace
+
+std::optional<CommandLine::HostPort> CommandLine::parseAddress(const QString& text,
+                                                               quint16 defaultPort, QString* why) {
+    const auto fail = [why](const QString& what) {
+        if (why) {
+            *why = what;
+        }
+        return std::nullopt;
+    };
+    HostPort made{.host = text, .port = defaultPort};
+    QString& address = made.host;
+    if (address.startsWith(QLatin1Char('['))) {
+        const qsizetype close = address.indexOf(QLatin1Char(']'));
+        if (close < 0) {
+            return fail(QStringLiteral("not an address: %1").arg(address));
+        }
+        const QString rest = address.mid(close + 1);
+        address = address.mid(1, close - 1);
+        if (!rest.isEmpty() && (!rest.startsWith(QLatin1Char(':')) ||
+                                !portOf(rest.mid(1), made.port) || made.port == 0)) {
+            return fail(QStringLiteral("not a port: %1").arg(rest.mid(1)));
+        }
+    } else if (address.count(QLatin1Char(':')) == 1) {
+        const qsizetype colon = address.indexOf(QLatin1Char(':'));
+        if (!portOf(address.mid(colon + 1), made.port) || made.port == 0) {
+            return fail(QStringLiteral("not a port: %1").arg(address.mid(colon + 1)));
+        }
+        address = address.left(colon);
+    }
+    if (address.isEmpty()) {
+        return fail(QStringLiteral("--join needs an address"));
+    }
+    return made;
+}
 
 CommandLine CommandLine::parse(const QStringList& arguments, quint16 defaultPort) {
     // Qt's options are left to Qt, wherever they stand; the rest is this program's.

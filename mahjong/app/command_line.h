@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
 #include <string>
 
 // What 象棋 was asked to do on its command line. Without options it opens its window as always.
@@ -19,6 +20,15 @@ struct CommandLine {
 
     // `arguments` without the program's name.
     static CommandLine parse(const QStringList& arguments, quint16 defaultPort);
+
+    // "ADDRESS[:PORT]" as --join takes it (an IPv6 address with a port in brackets): the host and
+    // the port, `defaultPort` without one. Nothing, with *why set, when it is not one.
+    struct HostPort {
+        QString host;
+        quint16 port = 0;
+    };
+    static std::optional<HostPort> parseAddress(const QString& text, quint16 defaultPort,
+                                                QString* why = nullptr);
     // The options, in Chinese and English (UTF-8).
     static std::string helpText(quint16 defaultPort);
 };

@@ -247,19 +247,16 @@ void NetworkForm::buildJoinPage(QWidget* page) {
 
 std::optional<NetworkForm::Address> NetworkForm::parseAddress(const QString& text) {
     const QString address = text.trimmed();
-    // Read as the command line's --join reads its address; what would read as an option there
-    // is no host name here.
-    if (address.isEmpty() || address.startsWith(QLatin1Char('-')) ||
-        address.contains(QLatin1Char(' '))) {
+    // Read as --join reads its address; no host name has a space in it or starts with a dash.
+    if (address.startsWith(QLatin1Char('-')) || address.contains(QLatin1Char(' '))) {
         return std::nullopt;
     }
-    const CommandLine line = CommandLine::parse(
-        {QStringLiteral("--join"), address, QStringLiteral("--code"), QStringLiteral("CODE")},
-        serve::kDefaultPort);
-    if (line.action != CommandLine::Action::Join) {
+    const std::optional<CommandLine::HostPort> read =
+        CommandLine::parseAddress(address, serve::kDefaultPort);
+    if (!read) {
         return std::nullopt;
     }
-    return Address{.host = line.host, .port = line.port};
+    return Address{.host = read->host, .port = read->port};
 }
 
 bool NetworkForm::isJoinCode(const QString& text) {
