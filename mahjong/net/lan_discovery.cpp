@@ -57,6 +57,14 @@ QDBusConnection bus() {
     return QDBusConnection::systemBus();
 }
 
+// Tells `parent` when the daemon comes onto the bus and when it leaves it.
+QDBusServiceWatcher* watchAvahi(QObject* parent) {
+    return new QDBusServiceWatcher(kAvahi, bus(),
+                                   QDBusServiceWatcher::WatchForRegistration |
+                                       QDBusServiceWatcher::WatchForUnregistration,
+                                   parent);
+}
+
 void registerTypes() {
     static const bool registered = [] {
         qDBusRegisterMetaType<QList<QByteArray>>();
@@ -247,10 +255,7 @@ TableAnnouncer::TableAnnouncer(int protocolVersion, const QString& name, quint16
         name_ = QStringLiteral("象棋");
     }
     if (bus().isConnected()) {
-        watcher_ = new QDBusServiceWatcher(kAvahi, bus(),
-                                           QDBusServiceWatcher::WatchForRegistration |
-                                               QDBusServiceWatcher::WatchForUnregistration,
-                                           this);
+        watcher_ = watchAvahi(this);
         connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] {
             if (group_.isEmpty() && !busy_) {
                 start();
@@ -435,10 +440,7 @@ void TableAnnouncer::failed(const QString& reason) {
 TableFinder::TableFinder(QObject* parent) : QObject(parent) {
     registerTypes();
     if (bus().isConnected()) {
-        watcher_ = new QDBusServiceWatcher(kAvahi, bus(),
-                                           QDBusServiceWatcher::WatchForRegistration |
-                                               QDBusServiceWatcher::WatchForUnregistration,
-                                           this);
+        watcher_ = watchAvahi(this);
         connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] {
             if (browser_.isEmpty() && !starting_) {
                 start();

@@ -311,9 +311,9 @@ void TestNetworkForm::joinWaitsForAnAddressAndACode() {
         {.address = "[::1]", .code = "4F7K2Q", .joined = joined("::1", 47321, "4F7K2Q")},
         {.address = "::1", .code = "4F7K2Q", .joined = joined("::1", 47321, "4F7K2Q")},
         {.address = "[::1", .code = "4F7K2Q", .joined = {}},
-        {.address = " 10.0.0.7:47400 ",
+        {.address = " 127.0.0.7:47400 ",
          .code = "4F7K2Q",
-         .joined = joined("10.0.0.7", 47400, "4F7K2Q")},
+         .joined = joined("127.0.0.7", 47400, "4F7K2Q")},
         {.address = "two words", .code = "4F7K2Q", .joined = {}},
         {.address = "-platform", .code = "4F7K2Q", .joined = {}},
         {.address = "host", .code = "", .joined = {}},
@@ -356,16 +356,16 @@ void TestNetworkForm::listsTheTablesTheFinderReports() {
     QVERIFY(shown(form.finderUnavailable()));
 
     // What the finder tells as Avahi reports tables (here from the test: no daemon runs).
-    emit finder.tableFound(lanTable("amy @ pc1", "amy", 2, "192.168.1.20", 47321));
+    emit finder.tableFound(lanTable("amy @ pc1", "amy", 2, "127.0.0.20", 47321));
     QVERIFY(!shown(form.finderUnavailable()));
     emit finder.tableFound(lanTable("bo @ pc2", "bo", 3, "2001:db8::5", 47400));
-    emit finder.tableFound(lanTable("old @ pc3", "old", 1, "192.168.1.30", 47321, 99));
+    emit finder.tableFound(lanTable("old @ pc3", "old", 1, "127.0.0.30", 47321, 99));
     QCOMPARE(f.tablesRead(), (QStringList{
                                  QStringLiteral("amy 的桌子（象棋） — 空位 2"),
                                  QStringLiteral("bo 的桌子（象棋） — 空位 3"),
                                  QStringLiteral("old 的桌子（象棋） — 空位 1 — 版本不同"),
                              }));
-    emit finder.tableChanged(lanTable("amy @ pc1", "amy", 1, "192.168.1.20", 47321));
+    emit finder.tableChanged(lanTable("amy @ pc1", "amy", 1, "127.0.0.20", 47321));
     emit finder.tableLost(QStringLiteral("old @ pc3"));
     QCOMPARE(f.tablesRead(), (QStringList{
                                  QStringLiteral("amy 的桌子（象棋） — 空位 1"),
@@ -378,7 +378,7 @@ void TestNetworkForm::listsTheTablesTheFinderReports() {
     QListWidget* list = form.tablesList();
     list->setFocus();
     list->setCurrentRow(0);
-    QCOMPARE(form.addressEdit()->text(), QStringLiteral("192.168.1.20:47321"));
+    QCOMPARE(form.addressEdit()->text(), QStringLiteral("127.0.0.20:47321"));
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(form.addressEdit()->text(), QStringLiteral("[2001:db8::5]:47400"));
     QTest::keyClick(list, Qt::Key_Return);
@@ -390,13 +390,13 @@ void TestNetworkForm::listsTheTablesTheFinderReports() {
     // As the window system delivers one: a press and release, then the second press.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
-    QCOMPARE(form.addressEdit()->text(), QStringLiteral("192.168.1.20:47321"));
+    QCOMPARE(form.addressEdit()->text(), QStringLiteral("127.0.0.20:47321"));
     QCOMPARE(QApplication::focusWidget(), form.codeEdit());
 
     QTest::keyClicks(form.codeEdit(), QStringLiteral("x9y8zw"));
     QTest::keyClick(form.codeEdit(), Qt::Key_Return);
     QCOMPARE(f.joins.size(), std::size_t(1));
-    QCOMPARE(f.joins[0].host, QStringLiteral("192.168.1.20"));
+    QCOMPARE(f.joins[0].host, QStringLiteral("127.0.0.20"));
     QCOMPARE(f.joins[0].port, quint16(47321));
     QCOMPARE(f.joins[0].code, QStringLiteral("X9Y8ZW"));
 }
